@@ -1,0 +1,123 @@
+// The main dialog: its members, data exchange and event table, and the handlers of every part of
+// the program. The handlers live beside what they are about (layout/ for the editor, link/ for
+// the port and the exchanges); they act on the window only through the Window seam.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/clock.h"
+#include "link/serial_port.h"
+#include "platform/controls.h"
+#include "platform/data_exchange.h"
+#include "platform/window.h"
+
+namespace tavik {
+
+// What the dialog needs from outside: the window it drives, where ports come from, time, and the
+// application title (the caption of the framework's own boxes).
+struct DialogServices {
+  Window& window;
+  PortProvider& ports;
+  Clock& clock;
+  Text appTitle;
+};
+
+class CTavikDlg : public WindowEvents {
+ public:
+  explicit CTavikDlg(DialogServices services);
+  virtual ~CTavikDlg();
+  CTavikDlg(const CTavikDlg&) = delete;
+  CTavikDlg& operator=(const CTavikDlg&) = delete;
+
+  // Dialog life.
+  bool OnInitDialog();
+  void OnOK();      // Enter: a save exchange and nothing else
+  void OnCancel();  // ends the dialog
+  void OnDestroy();
+  bool UpdateData(bool saveAndValidate = true);
+
+  // Event table.
+  void OnNotify(ControlId control, Notification code) override;
+  void OnTimerTick(int timer) override { OnTimer(timer); }
+  void OnOkCommand() override { OnOK(); }
+  void OnCancelCommand() override { OnCancel(); }
+
+  // Layout editor.
+  void ShowScreen(int screen);
+  void OnClickedScreen1();
+  void OnClickedScreen2();
+  void OnClickedScreen3();
+  void OnClickedScreen4();
+  void OnClickedScreen5();
+  void OnSelchangeLine1();
+  void OnSelchangeLine2();
+  void OnSelchangeLine3();
+  void OnSelchangeLine4();
+  void OnSelchangeLine5();
+  void OnSelchangeLine6();
+  void OnSelchangeLine7();
+  void OnSelchangeLine8();
+  void OnSelchangeConverter();
+  void OnClickedLineMode();
+  void OnChangeScreens();
+
+  // Serial port.
+  void FillPortList();
+  void OnSelchangePort();
+  bool OpenPort();
+  void ClosePort();
+
+  // Frames and reception.
+  void BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload);
+  void SendFrame();
+  bool WaitReply(int limit);  // true: a reply is in m_rxBytes; false: timeout
+
+  // Exchanges.
+  void OnClickedWrite();
+  void OnClickedRead();
+  void ApplyReadReply();
+  void OnClickedTest();
+  void OnTimer(int timer);
+
+  // Members, in declaration order. Public so that tests observe exactly what the handlers do.
+  int m_hIcon;
+  std::unique_ptr<SerialPort> m_hComm;
+  std::uint8_t m_nTestState = 0;
+  std::int8_t m_nTestHi = 0;
+  std::int8_t m_nTestLo = 0;
+  Bytes m_txFrame;
+  Bytes m_rxBytes;
+  ComboBox m_cbPort;
+  Text m_strPort;
+  Button m_btnTest;
+  Button m_rbScreen1;
+  Button m_btnWrite;
+  Button m_btnRead;
+  int m_nScreen = 0;
+  std::array<ComboBox, 8> m_cbLine;
+  int m_nTime = 0;
+  int m_nScreens = 0;
+  SpinButton m_spinTime;
+  SpinButton m_spinScreens;
+  ComboBox m_cbConverter;
+  std::uint8_t m_nTestPattern = 0;
+  std::uint8_t m_nLines = 0;
+  int m_bLines3 = 0;
+
+ protected:
+  void DoDataExchange(DataExchange& dx);
+  void EnableScreenRadios(int screens);  // radio buttons 2..5 follow a screen count of 1..5
+  void OnSelchangeLine(int line);
+  void MessageBox(const Text& text, const Text& caption, BoxIcon icon);  // the program's own
+  void AfxMessageBox(const Text& text, BoxIcon icon);  // the framework's: application title
+
+  Window& window_;
+  PortProvider& ports_;
+  Clock& clock_;
+  Text appTitle_;
+};
+
+}  // namespace tavik

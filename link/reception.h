@@ -1,0 +1,16 @@
+// The reception rule: poll the input queue every 5 ms or more; a reply is complete when two
+// successive polls see the same non-zero count; only empty polls count toward the limit.
+#pragma once
+
+#include "link/clock.h"
+#include "link/serial_port.h"
+
+namespace tavik {
+
+enum class WaitResult { kReply, kTimeout };
+
+// Collects one reply into `rx` (emptied first). Exactly the bytes waiting at the deciding poll
+// are read; later ones stay queued. A port that fails during the wait ends it as a timeout.
+WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx);
+
+}  // namespace tavik

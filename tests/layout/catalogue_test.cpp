@@ -1,0 +1,95 @@
+#include "layout/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp1251.h"
+
+namespace tavik {
+namespace {
+
+TEST(Catalogue, EmptyLineIsWindows1251AndEveryTableStartsWithIt) {
+  EXPECT_EQ("пусто"_cp, std::string_view("\xEF\xF3\xF1\xF2\xEE"));
+  for (auto family : {ConverterFamily::kThreePhase, ConverterFamily::kTwoChannel, ConverterFamily::kBattery}) {
+    EXPECT_EQ(NamesOf(family)[0], "пусто"_cp);
+    EXPECT_EQ(UnitsOf(family)[0], " ");
+    EXPECT_EQ(NamesOf(family).size(), UnitsOf(family).size());
+  }
+}
+
+TEST(Catalogue, ConverterRows) {
+  struct Row {
+    std::string_view text;
+    ConverterFamily family;
+    int listLength;
+    std::string_view lastOffered;
+  };
+  const Row rows[] = {
+      {"KR4xx", ConverterFamily::kThreePhase, 39, "DPF"}, {"KR3xx", ConverterFamily::kThreePhase, 30, "Qfc"},
+      {"KR2xx", ConverterFamily::kThreePhase, 19, "P"},   {"KR1xx", ConverterFamily::kThreePhase, 15, "Ucp"},
+      {"DCM-2", ConverterFamily::kTwoChannel, 36, "ETA"}, {"Pellan", ConverterFamily::kBattery, 4, "Qbat"},
+  };
+  for (int position = 0; position < kConverterCount; ++position) {
+    const Row& row = rows[position];
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(g_converterNames[static_cast<std::size_t>(position)], row.text);
+    EXPECT_EQ(FamilyOfConverter(position), row.family);
+    EXPECT_EQ(ListLength(position), row.listLength);
+    EXPECT_EQ(NamesOf(row.family)[static_cast<std::size_t>(row.listLength - 1)], row.lastOffered);
+  }
+  EXPECT_EQ(FamilyOfConverter(-1), std::nullopt);
+  EXPECT_EQ(FamilyOfConverter(6), std::nullopt);
+}
+
+TEST(Catalogue, ConverterOfFamilyIsNotTheInverse) {
+  EXPECT_EQ(ConverterOfFamily(0), 0);
+  EXPECT_EQ(ConverterOfFamily(1), 4);
+  EXPECT_EQ(ConverterOfFamily(2), 5);
+  EXPECT_EQ(ConverterOfFamily(3), std::nullopt);
+  EXPECT_EQ(ConverterOfFamily(255), std::nullopt);
+}
+
+TEST(Catalogue, CodesOfItems) {
+  EXPECT_EQ(CodeOfItem(0), 255);
+  EXPECT_EQ(CodeOfItem(1), 0);
+  EXPECT_EQ(CodeOfItem(38), 37);
+}
+
+TEST(Catalogue, ItemOfCodeSearchesTheWholeFamilyTable) {
+  struct Case {
+    ConverterFamily family;
+    int code;
+    int item;
+  };
+  const Case cases[] = {
+      {ConverterFamily::kThreePhase, 0, 1},   {ConverterFamily::kThreePhase, 37, 38},
+      {ConverterFamily::kThreePhase, 38, 0},  {ConverterFamily::kThreePhase, 20, 21},
+      {ConverterFamily::kThreePhase, 255, 0}, {ConverterFamily::kTwoChannel, 34, 35},
+      {ConverterFamily::kTwoChannel, 35, 0},  {ConverterFamily::kTwoChannel, 36, 0},
+      {ConverterFamily::kBattery, 0, 1},      {ConverterFamily::kBattery, 1, 2},
+      {ConverterFamily::kBattery, 2, 3},      {ConverterFamily::kBattery, 3, 0},
+      {ConverterFamily::kBattery, 255, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ItemOfCode(c.family, static_cast<std::uint8_t>(c.code)), c.item)
+        << "family " << static_cast<int>(c.family) << " code " << c.code;
+  }
+}
+
+TEST(Catalogue, OneCodeNamesDifferentParametersByFamily) {
+  EXPECT_EQ(g_namesAc[static_cast<std::size_t>(ItemOfCode(ConverterFamily::kThreePhase, 5))], "Ia");
+  EXPECT_EQ(g_namesDc[static_cast<std::size_t>(ItemOfCode(ConverterFamily::kTwoChannel, 5))], "Uac1");
+  EXPECT_EQ(g_namesAc[1], "Ua");
+  EXPECT_EQ(g_namesDc[1], "Udc1");
+  EXPECT_EQ(g_namesBat[1], "Ibat");
+}
+
+TEST(Catalogue, UnitsOfPowerFactorsAreASingleSpace) {
+  for (std::size_t item = 31; item <= 38; ++item) EXPECT_EQ(g_unitsAc[item], " ") << g_namesAc[item];
+  EXPECT_EQ(g_unitsDc[11], " ");  // PF1
+  EXPECT_EQ(g_unitsDc[28], " ");  // PF2
+  EXPECT_EQ(g_unitsAc[30], "Hz");
+  EXPECT_EQ(g_unitsDc[35], "%");
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing tavik need, and only what is missing.
+# Usage: tools/setup.sh [extra Debian packages...]
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-serialport-dev libqt6serialport6
+  fonts-liberation    # Liberation Serif: Times New Roman's metrics, for the dialog's proportions
+  xvfb xauth          # a display for the window where the machine has none
+  "$@"
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

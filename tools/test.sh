@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs every test. Usage: tools/test.sh [preset...]   (default: dev)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+
+presets=("$@")
+((${#presets[@]})) || presets=(dev)
+jobs=$(nproc)
+for preset in "${presets[@]}"; do
+  echo "== $preset =="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
