@@ -1,0 +1,88 @@
+// Ports held in memory. A FakePort records every write and serves bytes that the test (or a
+// scripted panel in onWrite) queues; FakePorts hands them out by name like the system would.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/serial_port.h"
+
+namespace tavik::testing {
+
+struct FakeLine {
+  std::vector<Bytes> writes;     // each Write() call, whole
+  std::deque<std::uint8_t> input;  // bytes waiting to be read
+  bool failed = false;           // the device is gone: status queries fail
+  int opens = 0, closes = 0;
+  bool open = false;
+  // Runs at each Write(), e.g. a scripted panel that queues its answer.
+  std::function<void(FakeLine&, const Bytes&)> onWrite;
+  // Runs before each status query, e.g. to let bytes arrive in steps.
+  std::function<void(FakeLine&)> onPoll;
+  int polls = 0;
+
+  void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+};
+
+class FakePort final : public SerialPort {
+ public:
+  explicit FakePort(std::shared_ptr<FakeLine> line) : line_(std::move(line)) {
+    line_->open = true;
+    ++line_->opens;
+  }
+  ~FakePort() override {
+    line_->open = false;
+    ++line_->closes;
+    line_->input.clear();  // closing drops what is still queued
+  }
+  void Write(std::span<const std::uint8_t> bytes) override {
+    Bytes copy(bytes.begin(), bytes.end());
+    line_->writes.push_back(copy);
+    if (line_->onWrite) line_->onWrite(*line_, copy);
+  }
+  std::optional<std::uint32_t> BytesWaiting() override {
+    ++line_->polls;
+    if (line_->onPoll) line_->onPoll(*line_);
+    if (line_->failed) return std::nullopt;
+    return static_cast<std::uint32_t>(line_->input.size());
+  }
+  std::optional<std::uint8_t> ReadByte() override {
+    if (line_->failed || line_->input.empty()) return std::nullopt;
+    const auto byte = line_->input.front();
+    line_->input.pop_front();
+    return byte;
+  }
+
+ private:
+  std::shared_ptr<FakeLine> line_;
+};
+
+class FakePorts final : public PortProvider {
+ public:
+  // Adds a port the system lists; returns its line for scripting and inspection.
+  std::shared_ptr<FakeLine> Add(const std::string& name) {
+    names_.push_back(name);
+    return lines_[name] = std::make_shared<FakeLine>();
+  }
+  // A listed port that cannot be opened (gone, or held by another program).
+  void Refuse(const std::string& name) { refused_[name] = true; }
+
+  std::vector<std::string> ListPorts() override { return names_; }
+  std::unique_ptr<SerialPort> Open(const std::string& name) override {
+    auto it = lines_.find(name);
+    if (it == lines_.end() || refused_[name] || it->second->open) return nullptr;
+    return std::make_unique<FakePort>(it->second);
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::map<std::string, std::shared_ptr<FakeLine>> lines_;
+  std::map<std::string, bool> refused_;
+};
+
+}  // namespace tavik::testing
