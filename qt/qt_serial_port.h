@@ -1,0 +1,22 @@
+// Serial ports on Qt Serial Port: the system's ports plus any extra names given on the command
+// line (pseudo-terminals, which the system's list never shows).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/serial_port.h"
+
+namespace tavik {
+
+class QtPortProvider final : public PortProvider {
+ public:
+  explicit QtPortProvider(std::vector<std::string> extraPorts = {});
+  std::vector<std::string> ListPorts() override;
+  std::unique_ptr<SerialPort> Open(const std::string& name) override;
+
+ private:
+  std::vector<std::string> extraPorts_;
+};
+
+}  // namespace tavik
