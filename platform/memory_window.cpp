@@ -16,13 +16,16 @@ MemoryWindow::MemoryWindow(const res::DialogTemplate& tmpl) {
   std::vector<std::vector<ControlId>> groups;
   bool groupOpen = false;
   for (const auto& c : tmpl.controls) {
-    if (c.startsGroup) groupOpen = false;
+    if (c.startsGroup)
+      groupOpen = false;
     if (c.kind == ControlKind::kRadioButton) {
-      if (!groupOpen) groups.emplace_back();
+      if (!groupOpen)
+        groups.emplace_back();
       groupOpen = true;
       groups.back().push_back(c.id);
     }
-    if (c.id == res::kStaticLabel) continue;
+    if (c.id == res::kStaticLabel)
+      continue;
     Control control;
     control.kind = c.kind;
     control.text = Text(c.text);
@@ -30,13 +33,15 @@ MemoryWindow::MemoryWindow(const res::DialogTemplate& tmpl) {
     controls_.emplace(c.id, std::move(control));
   }
   for (const auto& group : groups) {
-    for (ControlId id : group) controls_.at(id).group = group;
+    for (ControlId id : group)
+      controls_.at(id).group = group;
   }
 }
 
 MemoryWindow::Control& MemoryWindow::At(ControlId id) {
   auto it = controls_.find(id);
-  if (it == controls_.end()) throw std::out_of_range("no control " + std::to_string(id));
+  if (it == controls_.end())
+    throw std::out_of_range("no control " + std::to_string(id));
   return it->second;
 }
 
@@ -45,16 +50,20 @@ const MemoryWindow::Control& MemoryWindow::At(ControlId id) const {
 }
 
 WindowEvents& MemoryWindow::Sink() {
-  if (sink_ == nullptr) throw std::logic_error("window has no event sink");
+  if (sink_ == nullptr)
+    throw std::logic_error("window has no event sink");
   return *sink_;
 }
 
 void MemoryWindow::Notify(ControlId id, Notification code) {
-  if (lockDepth_ > 0 || sink_ == nullptr) return;
+  if (lockDepth_ > 0 || sink_ == nullptr)
+    return;
   sink_->OnNotify(id, code);
 }
 
-void MemoryWindow::AddString(ControlId list, const Text& item) { At(list).items.push_back(item); }
+void MemoryWindow::AddString(ControlId list, const Text& item) {
+  At(list).items.push_back(item);
+}
 
 void MemoryWindow::ResetContent(ControlId list) {
   auto& c = At(list);
@@ -67,45 +76,68 @@ void MemoryWindow::SetCurSel(ControlId list, int index) {
   c.selection = (index >= 0 && index < static_cast<int>(c.items.size())) ? index : -1;
 }
 
-int MemoryWindow::GetCurSel(ControlId list) const { return At(list).selection; }
+int MemoryWindow::GetCurSel(ControlId list) const {
+  return At(list).selection;
+}
 
-int MemoryWindow::GetCount(ControlId list) const { return static_cast<int>(At(list).items.size()); }
+int MemoryWindow::GetCount(ControlId list) const {
+  return static_cast<int>(At(list).items.size());
+}
 
 Text MemoryWindow::GetLBText(ControlId list, int index) const {
   const auto& c = At(list);
-  if (index < 0 || index >= static_cast<int>(c.items.size())) return {};
+  if (index < 0 || index >= static_cast<int>(c.items.size()))
+    return {};
   return c.items[static_cast<std::size_t>(index)];
 }
 
-void MemoryWindow::SetCheck(ControlId button, bool checked) { At(button).checked = checked; }
+void MemoryWindow::SetCheck(ControlId button, bool checked) {
+  At(button).checked = checked;
+}
 
-bool MemoryWindow::GetCheck(ControlId button) const { return At(button).checked; }
+bool MemoryWindow::GetCheck(ControlId button) const {
+  return At(button).checked;
+}
 
-bool MemoryWindow::HasControl(ControlId control) const { return controls_.count(control) != 0; }
+bool MemoryWindow::HasControl(ControlId control) const {
+  return controls_.count(control) != 0;
+}
 
-void MemoryWindow::EnableWindow(ControlId control, bool enable) { At(control).enabled = enable; }
+void MemoryWindow::EnableWindow(ControlId control, bool enable) {
+  At(control).enabled = enable;
+}
 
-bool MemoryWindow::IsWindowEnabled(ControlId control) const { return At(control).enabled; }
+bool MemoryWindow::IsWindowEnabled(ControlId control) const {
+  return At(control).enabled;
+}
 
 void MemoryWindow::SetWindowText(ControlId control, const Text& text) {
   auto& c = At(control);
   const bool changed = c.text != text;
   c.text = text;
   c.allSelected = false;
-  if (changed && c.kind == ControlKind::kEdit) Notify(control, Notification::kChange);
+  if (changed && c.kind == ControlKind::kEdit)
+    Notify(control, Notification::kChange);
 }
 
-Text MemoryWindow::GetWindowText(ControlId control) const { return At(control).text; }
+Text MemoryWindow::GetWindowText(ControlId control) const {
+  return At(control).text;
+}
 
 void MemoryWindow::SetFocus(ControlId control) {
   auto& c = At(control);
   focus_ = control;
-  if (c.kind == ControlKind::kRadioButton && !c.checked) Notify(control, Notification::kClicked);
+  if (c.kind == ControlKind::kRadioButton && !c.checked)
+    Notify(control, Notification::kClicked);
 }
 
-void MemoryWindow::SelectAllText(ControlId edit) { At(edit).allSelected = true; }
+void MemoryWindow::SelectAllText(ControlId edit) {
+  At(edit).allSelected = true;
+}
 
-bool MemoryWindow::IsAllTextSelected(ControlId edit) const { return At(edit).allSelected; }
+bool MemoryWindow::IsAllTextSelected(ControlId edit) const {
+  return At(edit).allSelected;
+}
 
 void MemoryWindow::SetRange(ControlId spin, int lower, int upper) {
   auto& c = At(spin);
@@ -115,13 +147,16 @@ void MemoryWindow::SetRange(ControlId spin, int lower, int upper) {
 
 void MemoryWindow::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
   messages_.push_back({text, caption, icon});
-  if (onMessageBox) onMessageBox(messages_.back());
+  if (onMessageBox)
+    onMessageBox(messages_.back());
 }
 
 bool MemoryWindow::UserSelect(ControlId list, int index) {
   auto& c = At(list);
-  if (c.kind != ControlKind::kComboBox || !c.enabled) return false;
-  if (index < 0 || index >= static_cast<int>(c.items.size())) return false;
+  if (c.kind != ControlKind::kComboBox || !c.enabled)
+    return false;
+  if (index < 0 || index >= static_cast<int>(c.items.size()))
+    return false;
   focus_ = list;
   c.selection = index;
   Notify(list, Notification::kSelChange);
@@ -130,11 +165,13 @@ bool MemoryWindow::UserSelect(ControlId list, int index) {
 
 bool MemoryWindow::UserClick(ControlId button) {
   auto& c = At(button);
-  if (!c.enabled) return false;
+  if (!c.enabled)
+    return false;
   switch (c.kind) {
     case ControlKind::kRadioButton:
       focus_ = button;
-      for (ControlId member : c.group) At(member).checked = member == button;
+      for (ControlId member : c.group)
+        At(member).checked = member == button;
       break;
     case ControlKind::kCheckBox:
       focus_ = button;
@@ -152,7 +189,8 @@ bool MemoryWindow::UserClick(ControlId button) {
 
 bool MemoryWindow::UserType(ControlId edit, const Text& text) {
   auto& c = At(edit);
-  if (c.kind != ControlKind::kEdit || !c.enabled) return false;
+  if (c.kind != ControlKind::kEdit || !c.enabled)
+    return false;
   focus_ = edit;
   SetWindowText(edit, text);
   return true;
@@ -160,17 +198,29 @@ bool MemoryWindow::UserType(ControlId edit, const Text& text) {
 
 bool MemoryWindow::UserStepSpin(ControlId spin, int steps) {
   auto& c = At(spin);
-  if (c.kind != ControlKind::kSpin || !c.enabled || c.buddy == 0) return false;
+  if (c.kind != ControlKind::kSpin || !c.enabled || c.buddy == 0)
+    return false;
   const auto current = ParseLeadingInt(GetWindowText(c.buddy)).value_or(c.lower);
   const int clamped = std::min(std::max(current, c.lower), c.upper);
   const int next = std::min(std::max(clamped + steps, c.lower), c.upper);
   const auto text = std::to_string(next);
-  if (GetWindowText(c.buddy) != text) SetWindowText(c.buddy, text);
+  if (GetWindowText(c.buddy) != text)
+    SetWindowText(c.buddy, text);
   return true;
 }
 
+void MemoryWindow::UserPressEnter() {
+  auto it = controls_.find(focus_);
+  if (it != controls_.end() && it->second.kind == ControlKind::kPushButton && it->second.enabled) {
+    Notify(focus_, Notification::kClicked);
+    return;
+  }
+  Sink().OnOkCommand();
+}
+
 bool MemoryWindow::FireTimer(int timer) {
-  if (!IsTimerSet(timer)) return false;
+  if (!IsTimerSet(timer))
+    return false;
   Sink().OnTimerTick(timer);
   return true;
 }
@@ -185,6 +235,8 @@ std::pair<int, int> MemoryWindow::SpinRange(ControlId spin) const {
   return {c.lower, c.upper};
 }
 
-std::vector<Text> MemoryWindow::Items(ControlId list) const { return At(list).items; }
+std::vector<Text> MemoryWindow::Items(ControlId list) const {
+  return At(list).items;
+}
 
 }  // namespace tavik

@@ -47,7 +47,9 @@ class MemoryWindow : public Window {
   void MessageBox(const Text& text, const Text& caption, BoxIcon icon) override;
   void SetTimer(int timer, unsigned periodMs) override { timers_[timer] = periodMs; }
   void KillTimer(int timer) override { timers_.erase(timer); }
-  void SetIcon(int iconResource, bool big) override { (big ? bigIcon_ : smallIcon_) = iconResource; }
+  void SetIcon(int iconResource, bool big) override {
+    (big ? bigIcon_ : smallIcon_) = iconResource;
+  }
   void EndDialog(int result) override { endResult_ = result; }
 
   // What a user does. Each returns false when the control is disabled or not of that kind, in
@@ -56,7 +58,8 @@ class MemoryWindow : public Window {
   bool UserClick(ControlId button);            // auto radio / check box behaviour, then kClicked
   bool UserType(ControlId edit, const Text& text);  // replaces the text, then kChange
   bool UserStepSpin(ControlId spin, int steps);     // arrows: +1 up, -1 down
-  void UserPressEnter() { Sink().OnOkCommand(); }
+  // Enter clicks the push button that has the focus; otherwise it is the dialog's OK command.
+  void UserPressEnter();
   void UserPressEscape() { Sink().OnCancelCommand(); }
   // One tick of a running timer; false when the timer is not set.
   bool FireTimer(int timer);
