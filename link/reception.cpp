@@ -6,7 +6,9 @@ namespace {
 
 constexpr std::uint32_t kPollMs = 5;
 
-// Returns once the tick counter has advanced by more than kPollMs, sleeping meanwhile.
+// Returns once the tick counter has advanced by more than kPollMs since the call, sleeping
+// meanwhile instead of spinning. The difference of two readings is taken modulo 2^32, so a poll
+// that straddles the counter's wrap-around lasts as long as any other.
 void PausePoll(Clock& clock) {
   const std::uint32_t start = clock.Ticks();
   for (std::uint32_t elapsed = 0; elapsed <= kPollMs; elapsed = clock.Ticks() - start) {
@@ -18,19 +20,23 @@ void PausePoll(Clock& clock) {
 
 WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   rx.clear();
-  std::uint32_t previous = 0;
-  int idle = 0;
+  std::uint32_t previous = 0;  // an empty poll leaves it alone
+  int idle = 0;                // never reset: only empty polls count, and they add up
   for (;;) {
     PausePoll(clock);
     const auto waiting = port.BytesWaiting();
-    if (!waiting) return WaitResult::kTimeout;
+    if (!waiting) return WaitResult::kTimeout;  // the port has failed: nothing more will come
     const std::uint32_t current = *waiting;
     if (current == 0) {
       ++idle;
     } else if (current == previous) {
+      // Exactly the bytes counted; later ones stay queued for the next wait.
       for (std::uint32_t i = 0; i < current; ++i) {
         const auto byte = port.ReadByte();
-        if (!byte) break;
+        if (!byte) {
+          rx.clear();  // counted but unreadable: the port failed under us
+          return WaitResult::kTimeout;
+        }
         rx.push_back(*byte);
       }
       return WaitResult::kReply;

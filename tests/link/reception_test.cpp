@@ -1,0 +1,159 @@
+#include "link/reception.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
+
+namespace tavik {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeLine;
+using testing::FakePort;
+
+// A line whose input queue holds, at the n-th poll, the n-th scripted count (0 once the script
+// has run out). Bytes are numbered in order of arrival so that what is read can be checked.
+struct ScriptedLine {
+  std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
+  FakePort port{line};
+  std::uint8_t nextByte = 0;
+
+  explicit ScriptedLine(std::vector<std::uint32_t> counts) {
+    line->onPoll = [this, counts](FakeLine& l) {
+      const auto n = static_cast<std::size_t>(l.polls);
+      const std::uint32_t want = n <= counts.size() ? counts[n - 1] : 0;
+      if (want < l.input.size()) l.input.clear();
+      while (l.input.size() < want) l.input.push_back(nextByte++);
+    };
+  }
+};
+
+std::vector<std::uint32_t> EmptyThen(int empty, std::vector<std::uint32_t> tail) {
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(empty), 0);
+  counts.insert(counts.end(), tail.begin(), tail.end());
+  return counts;
+}
+
+struct WaitCase {
+  const char* name;
+  std::vector<std::uint32_t> counts;
+  int limit;
+  WaitResult result;
+  int polls;          // polls made when the wait ends
+  std::size_t bytes;  // bytes in rx
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitForReplyCases : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitForReplyCases, FollowsThePollRule) {
+  const WaitCase& c = GetParam();
+  ScriptedLine scripted(c.counts);
+  FakeClock clock;
+  Bytes rx{0xEE};  // stale content must go
+
+  EXPECT_EQ(WaitForReply(scripted.port, clock, c.limit, rx), c.result);
+  EXPECT_EQ(scripted.line->polls, c.polls);
+  ASSERT_EQ(rx.size(), c.bytes);
+  for (std::size_t i = 1; i < rx.size(); ++i) EXPECT_EQ(rx[i], rx[i - 1] + 1) << "bytes in order of arrival";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, WaitForReplyCases,
+    ::testing::Values(
+        WaitCase{"GrowingThenSteady", {0, 0, 3, 7, 7}, 1000, WaitResult::kReply, 5, 7},
+        WaitCase{"EmptyPollKeepsPreviousCount", {4, 0, 4}, 1000, WaitResult::kReply, 3, 4},
+        WaitCase{"SteadyJustBeforeTheLimit", EmptyThen(999, {5, 5}), 1000, WaitResult::kReply, 1001, 5},
+        WaitCase{"EmptyPollReachesTheLimit", EmptyThen(999, {5, 6, 0}), 1000, WaitResult::kTimeout, 1002, 0},
+        WaitCase{"NothingEverArrives", {}, 1000, WaitResult::kTimeout, 1000, 0},
+        WaitCase{"ReadLimit", {}, 2000, WaitResult::kTimeout, 2000, 0},
+        WaitCase{"ArrivingBytesDoNotResetIdle", EmptyThen(500, {1, 2, 3, 4}), 1000, WaitResult::kTimeout, 1004, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
+  for (std::uint32_t start : {0xFFFFFFF0u, 0xFFFFFFFAu, 0xFFFFFFFBu, 0xFFFFFFFFu}) {
+    ScriptedLine scripted({});
+    FakeClock clock(start);
+    std::vector<std::uint32_t> ticks{clock.Ticks()};
+    scripted.line->onPoll = [&](FakeLine&) { ticks.push_back(clock.Ticks()); };
+    Bytes rx;
+
+    EXPECT_EQ(WaitForReply(scripted.port, clock, 10, rx), WaitResult::kTimeout) << start;
+    ASSERT_EQ(ticks.size(), 11u);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+      EXPECT_GT(static_cast<std::uint32_t>(ticks[i] - ticks[i - 1]), 5u) << "start " << start << " poll " << i;
+    }
+  }
+}
+
+TEST(WaitForReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
+  auto line = std::make_shared<FakeLine>();
+  FakePort port(line);
+  FakeClock clock;
+  line->Queue({1, 2, 3});
+  // Two more bytes come in while the first three are being read.
+  class LateBytes final : public SerialPort {
+   public:
+    LateBytes(FakePort& port, FakeLine& line) : port_(port), line_(line) {}
+    void Write(std::span<const std::uint8_t> bytes) override { port_.Write(bytes); }
+    std::optional<std::uint32_t> BytesWaiting() override { return port_.BytesWaiting(); }
+    std::optional<std::uint8_t> ReadByte() override {
+      if (!arrived_) line_.Queue({4, 5});
+      arrived_ = true;
+      return port_.ReadByte();
+    }
+
+   private:
+    FakePort& port_;
+    FakeLine& line_;
+    bool arrived_ = false;
+  } late(port, *line);
+  Bytes rx;
+
+  ASSERT_EQ(WaitForReply(late, clock, 1000, rx), WaitResult::kReply);
+  EXPECT_EQ(rx, (Bytes{1, 2, 3}));
+  EXPECT_EQ(line->input.size(), 2u);
+  ASSERT_EQ(WaitForReply(port, clock, 1000, rx), WaitResult::kReply);
+  EXPECT_EQ(rx, (Bytes{4, 5}));
+}
+
+TEST(WaitForReply, FailingPortEndsTheWaitAsTimeoutAtOnce) {
+  auto line = std::make_shared<FakeLine>();
+  FakePort port(line);
+  FakeClock clock;
+  line->onPoll = [](FakeLine& l) {
+    if (l.polls == 2) l.Queue({9, 9});
+    if (l.polls == 3) l.failed = true;  // adapter pulled between two polls
+  };
+  Bytes rx{1};
+
+  EXPECT_EQ(WaitForReply(port, clock, 1000, rx), WaitResult::kTimeout);
+  EXPECT_EQ(line->polls, 3);
+  EXPECT_TRUE(rx.empty());
+}
+
+TEST(WaitForReply, PortFailingWhileTheReplyIsReadIsATimeout) {
+  class CountsButCannotRead final : public SerialPort {
+   public:
+    void Write(std::span<const std::uint8_t>) override {}
+    std::optional<std::uint32_t> BytesWaiting() override { return 4; }
+    std::optional<std::uint8_t> ReadByte() override {
+      if (++reads > 2) return std::nullopt;
+      return 0x55;
+    }
+    int reads = 0;
+  } port;
+  FakeClock clock;
+  Bytes rx;
+
+  EXPECT_EQ(WaitForReply(port, clock, 1000, rx), WaitResult::kTimeout);
+  EXPECT_TRUE(rx.empty());
+}
+
+}  // namespace
+}  // namespace tavik
