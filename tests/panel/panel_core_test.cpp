@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "link/frame.h"
+#include "tools/panel/frame_reader.h"
+#include "tools/panel/panel_display.h"
+#include "tools/panel/panel_model.h"
+
+namespace tavik::panel {
+namespace {
+
+// Pellan, 5 s, one screen of Ibat Ubat Qbat, as the program writes it.
+const Bytes kNamesFrame = {0x80, 0x6D, 0x17, 0x01, 0x02, 0x05, 0x00, 0x03, 0x00, 0x04, 0x49, 0x62, 0x61, 0x74,
+                           0x01, 0x04, 0x55, 0x62, 0x61, 0x74, 0x02, 0x04, 0x51, 0x62, 0x61, 0x74, 0xED, 0x97};
+const Bytes kUnitsFrame = {0x80, 0x6D, 0x08, 0x02, 0x01, 0x41, 0x01, 0x56, 0x02, 0x41, 0x68, 0x78, 0x9C};
+const Bytes kReadRequest = {0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<Bytes> Wire(const std::vector<Frame>& frames) {
+  std::vector<Bytes> out;
+  for (const auto& f : frames) out.push_back(MakeFrame(f.function, f.payload));
+  return out;
+}
+
+Bytes AnswerTo(PanelModel& panel, const Bytes& wire) {
+  const auto frames = FramesOfStream(wire);
+  EXPECT_EQ(frames.size(), 1u);
+  return frames.empty() ? Bytes{} : panel.Answer(frames[0]).answer;
+}
+
+TEST(PanelModel, StartsWithTheProgramsStartupLayout) {
+  PanelModel panel;
+  const Bytes reply = AnswerTo(panel, kReadRequest);
+  ASSERT_EQ(reply.size(), 89u) << "7 + 2 x 5 x 8 bytes and the CRC";
+  EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 7), (Bytes{0x80, 0x6E, 0x54, 0x00, 0x01, 0x04, 0x08}));
+  const std::uint8_t codes[] = {0, 1, 2, 3, 5, 6, 7, 8};
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(reply[7 + 2 * i], 0x00);
+    EXPECT_EQ(reply[8 + 2 * i], codes[i % 8]) << "line " << i;
+  }
+  EXPECT_EQ(FramesOfStream(reply).size(), 1u) << "the reply is a frame with a good CRC";
+  EXPECT_EQ(panel.layout().At(0, 0).name, "Ua");
+  EXPECT_EQ(panel.layout().At(4, 7).unit, "A");
+}
+
+TEST(PanelModel, WrittenLayoutIsReadBackAsTheProgramExpects) {
+  PanelModel panel;
+  const Bytes namesAck = AnswerTo(panel, kNamesFrame);
+  EXPECT_FALSE(namesAck.empty());
+  EXPECT_EQ(panel.layout().screens, 5) << "not in force before the units frame";
+  EXPECT_FALSE(AnswerTo(panel, kUnitsFrame).empty());
+
+  EXPECT_EQ(AnswerTo(panel, kReadRequest),
+            (Bytes{0x80, 0x6E, 0x0A, 0x02, 0x05, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0xC9, 0x3E}));
+  EXPECT_EQ(panel.layout().At(0, 2).name, "Qbat");
+  EXPECT_EQ(panel.layout().At(0, 2).unit, "Ah");
+  EXPECT_EQ(panel.layout().seconds, 5);
+}
+
+TEST(PanelModel, RefusesWritesThatDoNotAddUp) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> frames;
+  };
+  const Bytes unitsTooFew = MakeFrame(0x6D, Bytes{0x02, 0x01, 0x41, 0x01, 0x56});
+  const Bytes namesCut = MakeFrame(0x6D, Bytes(kNamesFrame.begin() + 3, kNamesFrame.end() - 3));
+  const Bytes sixScreens = MakeFrame(0x6D, Bytes{0x01, 0x00, 0x01, 0x05, 0x01, 0, 1, 0x41, 1, 1, 0x41, 2, 1, 0x41,
+                                                 3, 1, 0x41, 4, 1, 0x41, 5, 1, 0x41});
+  const Case cases[] = {
+      {"units without names", {kUnitsFrame}},
+      {"units of fewer lines", {kNamesFrame, unitsTooFew}},
+      {"names cut short", {namesCut, kUnitsFrame}},
+      {"more screens than the panel has", {sixScreens}},
+      {"unknown sub-function", {MakeFrame(0x6D, Bytes{0x07})}},
+  };
+  for (const auto& c : cases) {
+    PanelModel panel;
+    const Bytes before = ReadReply(panel.layout());
+    for (std::size_t i = 0; i + 1 < c.frames.size(); ++i) panel.Answer(FramesOfStream(c.frames[i]).at(0));
+    EXPECT_TRUE(panel.Answer(FramesOfStream(c.frames.back()).at(0)).answer.empty()) << c.what;
+    EXPECT_EQ(ReadReply(panel.layout()), before) << c.what;
+  }
+}
+
+TEST(PanelModel, NotesTheTestCounterAndKeepsSilent) {
+  PanelModel panel;
+  for (const auto& [pattern, hi, lo, value] :
+       {std::tuple{0x90, 0x00, 0x01, 1}, std::tuple{0x20, 0x99, 0x99, 9999}, std::tuple{0xB0, 0x01, 0x00, 100}}) {
+    Bytes payload;
+    for (int k = 0; k < 40; ++k) payload.insert(payload.end(), {0x9A, std::uint8_t(pattern), std::uint8_t(hi), std::uint8_t(lo)});
+    const Reaction reaction = panel.Answer(Frame{kFunctionDisplayTest, payload});
+    EXPECT_TRUE(reaction.answer.empty());
+    ASSERT_TRUE(panel.lastTest());
+    EXPECT_EQ(panel.lastTest()->value, value);
+    EXPECT_EQ(panel.lastTest()->pattern, pattern);
+    EXPECT_TRUE(panel.lastTest()->wellFormed);
+  }
+  EXPECT_EQ(panel.testFrames(), 3);
+  const Bytes first = MakeFrame(kFunctionDisplayTest, Bytes(160, 0x9A));
+  panel.Answer(FramesOfStream(first).at(0));
+  EXPECT_FALSE(panel.lastTest()->wellFormed);
+}
+
+TEST(FrameReader, FindsFramesInAnyChunkingAmongGarbage) {
+  const Bytes stream = Concat({{0x00, 0x13, 0x80, 0x80}, kNamesFrame, {0xFF, 0x80}, kUnitsFrame, kReadRequest});
+  for (std::size_t chunk = 1; chunk <= stream.size(); ++chunk) {
+    FrameReader reader;
+    std::vector<Frame> frames;
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+      const auto got = reader.Feed(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)));
+      frames.insert(frames.end(), got.begin(), got.end());
+    }
+    const auto rest = reader.LineIdle();
+    frames.insert(frames.end(), rest.begin(), rest.end());
+    EXPECT_EQ(Wire(frames), (std::vector<Bytes>{kNamesFrame, kUnitsFrame, kReadRequest})) << "chunks of " << chunk;
+  }
+}
+
+TEST(FrameReader, IgnoresBadCrcAndCutFrames) {
+  Bytes damaged = kNamesFrame;
+  damaged[12] ^= 0x01;
+  Bytes badCrc = kReadRequest;
+  badCrc.back() ^= 0xFF;
+  const Bytes cut(kNamesFrame.begin(), kNamesFrame.end() - 8);
+
+  EXPECT_EQ(Wire(FramesOfStream(Concat({damaged, kReadRequest}))), std::vector<Bytes>{kReadRequest});
+  EXPECT_EQ(Wire(FramesOfStream(Concat({badCrc, kUnitsFrame}))), std::vector<Bytes>{kUnitsFrame});
+  // A cut frame swallows what follows until the line goes quiet; then what it hid comes out.
+  FrameReader reader;
+  EXPECT_TRUE(reader.Feed(Concat({cut, kReadRequest})).empty());
+  EXPECT_TRUE(reader.HasPartialFrame());
+  EXPECT_EQ(Wire(reader.LineIdle()), std::vector<Bytes>{kReadRequest});
+  EXPECT_FALSE(reader.HasPartialFrame());
+  EXPECT_GE(reader.Skipped(), cut.size());
+}
+
+TEST(FrameReader, RecoversEveryFrameFromRandomNoise) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> byte(0, 255), length(0, 40);
+  Bytes stream;
+  std::vector<Bytes> sent;
+  for (int i = 0; i < 200; ++i) {
+    for (int n = length(random); n > 0; --n) stream.push_back(static_cast<std::uint8_t>(byte(random)));
+    Bytes payload(static_cast<std::size_t>(length(random)));
+    for (auto& b : payload) b = static_cast<std::uint8_t>(byte(random));
+    sent.push_back(MakeFrame(static_cast<std::uint8_t>(byte(random)), payload));
+    stream.insert(stream.end(), sent.back().begin(), sent.back().end());
+  }
+  EXPECT_EQ(Wire(FramesOfStream(stream)), sent);
+}
+
+TEST(PanelDisplay, ShowsNameReadingAndUnitOfEachLine) {
+  const auto lines = ScreenLines(StartupLayout(), 0, 3);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0].substr(0, 2), "Ua");
+  EXPECT_EQ(lines[0].back(), 'V');
+  EXPECT_EQ(lines[4].back(), 'A');
+  const double volts = PlausibleReading("V", 0, 3);
+  EXPECT_GT(volts, 200.0);
+  EXPECT_LT(volts, 260.0);
+  EXPECT_TRUE(ScreenLines(StartupLayout(), 5, 0).empty());
+}
+
+}  // namespace
+}  // namespace tavik::panel

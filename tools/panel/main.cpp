@@ -1,0 +1,291 @@
+// tavik-panel: a display panel on a pseudo-terminal. It answers the program's frames as a panel
+// would and shows in the terminal what the panel's face would show.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "link/frame.h"
+#include "tools/panel/frame_reader.h"
+#include "tools/panel/panel_display.h"
+#include "tools/panel/panel_model.h"
+
+namespace {
+
+using namespace tavik;
+using namespace tavik::panel;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto kFrameGap = milliseconds(20);          // silence that ends a frame
+constexpr auto kTestShownFor = milliseconds(1500);    // the test counter stays up this long
+constexpr double kSecondsPerByte = 11.0 / 19200.0;    // start, 8 data, parity, stop at 19200 baud
+
+volatile sig_atomic_t g_stop = 0;
+extern "C" void OnSignal(int) { g_stop = 1; }
+
+struct Options {
+  std::string link;
+  bool lineRate = false;
+  bool silent = false;
+  int lateMs = 0;
+  std::optional<std::size_t> shortBytes;
+};
+
+void PrintHelp() {
+  std::puts(
+      "Usage: tavik-panel [options]\n"
+      "A display panel on a pseudo-terminal. Prints the terminal's path on the first line, then\n"
+      "one line per frame received and the panel's screens as they cycle.\n"
+      "\n"
+      "  --link PATH    make PATH a symbolic link to the terminal (removed on exit)\n"
+      "  --line-rate    send at the pace of 19200 baud, 11 bits a character\n"
+      "  --silent       never answer\n"
+      "  --late MS      answer MS milliseconds late\n"
+      "  --short N      send only the first N bytes of each answer\n"
+      "  --help         show this help\n"
+      "  --version      show the version");
+}
+
+std::optional<long> ParseCount(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < 0) return std::nullopt;
+  return value;
+}
+
+// nullopt: the program is to end with `exitCode`.
+std::optional<Options> ParseArguments(int argc, char** argv, int& exitCode) {
+  Options options;
+  exitCode = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help") {
+      PrintHelp();
+      return std::nullopt;
+    } else if (arg == "--version") {
+      std::printf("tavik-panel %s\n", TAVIK_VERSION);
+      return std::nullopt;
+    } else if (arg == "--line-rate") {
+      options.lineRate = true;
+    } else if (arg == "--silent") {
+      options.silent = true;
+    } else if (arg == "--link" && hasValue) {
+      options.link = argv[++i];
+    } else if ((arg == "--late" || arg == "--short") && hasValue) {
+      const auto value = ParseCount(argv[++i]);
+      if (!value || *value > 3'600'000) {
+        std::fprintf(stderr, "tavik-panel: %s wants a count, not '%s'\n", argv[i - 1], argv[i]);
+        exitCode = 2;
+        return std::nullopt;
+      }
+      if (arg == "--late") options.lateMs = static_cast<int>(*value);
+      else options.shortBytes = static_cast<std::size_t>(*value);
+    } else {
+      std::fprintf(stderr, "tavik-panel: unknown or incomplete option '%s' (see --help)\n", argv[i]);
+      exitCode = 2;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The master side of a fresh pseudo-terminal in raw mode, and a hold on its slave side so that
+// the master never sees a hang-up while the program has the port closed between exchanges.
+struct Terminal {
+  int master = -1;
+  int slaveHold = -1;
+  std::string slavePath;
+
+  bool Open() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+    const char* name = ::ptsname(master);
+    if (name == nullptr) return false;
+    slavePath = name;
+    termios tio{};
+    if (::tcgetattr(master, &tio) != 0) return false;
+    ::cfmakeraw(&tio);  // on the master this sets the slave side: no echo, no line editing
+    if (::tcsetattr(master, TCSANOW, &tio) != 0) return false;
+    slaveHold = ::open(name, O_RDWR | O_NOCTTY);
+    return slaveHold >= 0;
+  }
+  ~Terminal() {
+    if (slaveHold >= 0) ::close(slaveHold);
+    if (master >= 0) ::close(master);
+  }
+};
+
+// A symbolic link to the terminal that lives as long as the program.
+class Link {
+ public:
+  bool Make(const std::string& path, const std::string& target) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+      std::filesystem::remove(path, error);  // left behind by an earlier run
+    } else if (std::filesystem::exists(path, error)) {
+      std::fprintf(stderr, "tavik-panel: %s exists and is not a link; not touching it\n", path.c_str());
+      return false;
+    }
+    std::filesystem::create_symlink(target, path, error);
+    if (error) {
+      std::fprintf(stderr, "tavik-panel: cannot link %s: %s\n", path.c_str(), error.message().c_str());
+      return false;
+    }
+    path_ = path;
+    target_ = target;
+    return true;
+  }
+  ~Link() {
+    if (path_.empty()) return;
+    std::error_code error;
+    // Only our own link goes; another run may have replaced it meanwhile.
+    if (std::filesystem::read_symlink(path_, error) == target_) std::filesystem::remove(path_, error);
+  }
+
+ private:
+  std::string path_, target_;
+};
+
+void Send(int fd, const Bytes& bytes, bool lineRate) {
+  const auto start = Clock::now();
+  std::size_t sent = 0;
+  while (sent < bytes.size() && !g_stop) {
+    std::size_t chunk = bytes.size() - sent;
+    if (lineRate) {
+      chunk = 1;
+      const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(kSecondsPerByte * static_cast<double>(sent)));
+      std::this_thread::sleep_until(due);
+    }
+    const ssize_t n = ::write(fd, bytes.data() + sent, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::printf("   (answer lost: %s)\n", std::strerror(errno));
+      return;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+void Answer(int fd, const Reaction& reaction, const Options& options) {
+  std::printf("<- %s\n", reaction.note.c_str());
+  if (reaction.answer.empty()) return;
+  if (options.silent) {
+    std::puts("   (silent: no answer)");
+    return;
+  }
+  Bytes answer = reaction.answer;
+  if (options.shortBytes && *options.shortBytes < answer.size()) answer.resize(*options.shortBytes);
+  if (options.lateMs > 0) std::this_thread::sleep_for(milliseconds(options.lateMs));
+  Send(fd, answer, options.lineRate);
+  std::printf("-> %zu of %zu bytes%s\n", answer.size(), reaction.answer.size(),
+              options.lateMs > 0 ? " (late)" : "");
+}
+
+void ShowScreen(const Layout& layout, int screen, unsigned tick) {
+  std::printf("== screen %d/%d ==\n", screen + 1, layout.screens);
+  for (const auto& line : ScreenLines(layout, screen, tick)) std::printf("   %s\n", line.c_str());
+}
+
+int Run(const Options& options) {
+  Terminal terminal;
+  if (!terminal.Open()) {
+    std::fprintf(stderr, "tavik-panel: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  Link link;
+  if (!options.link.empty() && !link.Make(options.link, terminal.slavePath)) return 1;
+
+  struct sigaction action {};
+  action.sa_handler = OnSignal;  // no SA_RESTART: the wait below returns at once
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+
+  std::printf("%s\n", terminal.slavePath.c_str());
+  std::fflush(stdout);
+
+  FrameReader reader;
+  PanelModel model;
+  int screen = 0;
+  unsigned tick = 0;
+  ShowScreen(model.layout(), screen, tick);
+  auto nextScreenAt = Clock::now() + std::chrono::seconds(std::max<int>(1, model.layout().seconds));
+  auto lastByteAt = Clock::now();
+  auto lastTestAt = Clock::time_point{};
+  std::size_t skippedShown = 0;
+
+  while (!g_stop) {
+    std::fflush(stdout);
+    auto wakeAt = nextScreenAt;
+    if (reader.HasPartialFrame()) wakeAt = std::min(wakeAt, lastByteAt + kFrameGap);
+    const auto wait = std::chrono::duration_cast<milliseconds>(wakeAt - Clock::now()).count();
+    pollfd pfd{terminal.master, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000)));
+    if (ready < 0 && errno != EINTR) {
+      std::fprintf(stderr, "tavik-panel: %s\n", std::strerror(errno));
+      return 1;
+    }
+    const auto now = Clock::now();
+    std::vector<Frame> frames;
+    if (ready > 0 && (pfd.revents & POLLIN)) {
+      std::uint8_t chunk[1024];
+      const ssize_t n = ::read(terminal.master, chunk, sizeof chunk);
+      if (n > 0) {
+        frames = reader.Feed(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
+        lastByteAt = now;
+      }
+    } else if (reader.HasPartialFrame() && now - lastByteAt >= kFrameGap) {
+      frames = reader.LineIdle();
+    }
+    if (reader.Skipped() != skippedShown) {
+      std::printf("<- %zu bytes that were no frame (bad CRC, cut short or garbage)\n", reader.Skipped() - skippedShown);
+      skippedShown = reader.Skipped();
+    }
+    for (const auto& frame : frames) {
+      const Reaction reaction = model.Answer(frame);
+      if (frame.function == kFunctionDisplayTest && model.lastTest()) {
+        lastTestAt = Clock::now();
+        std::printf("   %s\n", TestLine(*model.lastTest()).c_str());
+      }
+      Answer(terminal.master, reaction, options);
+      if (reaction.layoutStored) {
+        screen = -1;  // the new layout from its first screen, at once
+        nextScreenAt = Clock::now();
+      }
+    }
+    if (Clock::now() >= nextScreenAt) {
+      const Layout& layout = model.layout();
+      screen = (screen + 1) % std::max(1, layout.screens);
+      ++tick;
+      if (Clock::now() - lastTestAt > kTestShownFor) ShowScreen(layout, screen, tick);
+      nextScreenAt = Clock::now() + std::chrono::seconds(std::max<int>(1, layout.seconds));
+    }
+  }
+  std::puts("tavik-panel: stopped");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto options = ParseArguments(argc, argv, exitCode);
+  if (!options) return exitCode;
+  return Run(*options);
+}
