@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -26,6 +27,14 @@ constexpr int kWriteTakeMs = 500;
 class QtSerialPort final : public SerialPort {
  public:
   explicit QtSerialPort(std::unique_ptr<QSerialPort> port) : port_(std::move(port)) {}
+  ~QtSerialPort() override {
+    // Closing drops what is still queued, as a port that is closed receives nothing. A device
+    // that stays open elsewhere (a pseudo-terminal's other side) would keep it for the next open.
+    ::tcflush(port_->handle(), TCIFLUSH);
+    ::ioctl(port_->handle(), TIOCNXCL);
+  }
+  QtSerialPort(const QtSerialPort&) = delete;
+  QtSerialPort& operator=(const QtSerialPort&) = delete;
 
   void Write(std::span<const std::uint8_t> bytes) override {
     if (failed_ || bytes.empty()) return;
@@ -115,6 +124,8 @@ std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name) {
   // TIOCEXCL does not bind a privileged user, nor the lock file an open through another name
   // (a symbolic link); a lock on the device itself holds in both cases.
   if (::flock(port->handle(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+  // Nothing received while the port was closed belongs to this exchange.
+  ::tcflush(port->handle(), TCIFLUSH);
   port->setDataTerminalReady(true);
   port->setRequestToSend(true);
   port->clearError();

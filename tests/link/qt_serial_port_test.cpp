@@ -2,9 +2,9 @@
 #include "qt/qt_serial_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -13,25 +13,12 @@
 #include "link/reception.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/qt_application.h"
 
 namespace tavik {
 namespace {
 
 using testing::PseudoTerminal;
-
-// The program has an application object, but its loop is not running during an exchange.
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "qt_serial_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // Waits, within a generous bound, until the port counts `count` bytes: a pseudo-terminal hands
 // written bytes to the other side a moment later.
@@ -118,6 +105,26 @@ TEST_F(QtPort, ClosingTheDeviceDuringAWaitEndsItAsATimeoutAtOnce) {
   EXPECT_EQ(port->BytesWaiting(), std::nullopt);
   port->Write(Bytes{1, 2, 3});  // the write's outcome is not examined, and it must not hang
   EXPECT_EQ(port->ReadByte(), std::nullopt);
+}
+
+TEST_F(QtPort, ClosingDropsWhatIsQueuedAndAnOpenStartsEmpty) {
+  // The device side keeps the terminal open throughout, as the virtual panel does.
+  const int hold = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(hold, 0);
+  ASSERT_TRUE(pty.Send({1, 2, 3}));
+  ASSERT_TRUE(AwaitCount(*port, 3));
+  port.reset();
+  ASSERT_TRUE(pty.Send({4, 5}));  // a late answer, while the port is closed
+  int queued = 0;
+  for (int i = 0; i < 500 && queued < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ::ioctl(hold, FIONREAD, &queued);
+  }
+  ASSERT_EQ(queued, 2);
+  port = provider.Open(pty.SlavePath());
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->BytesWaiting(), 0u);
+  ::close(hold);
 }
 
 TEST(QtPortProvider, ListsTheExtraNamesAfterTheSystemsPorts) {
