@@ -10,7 +10,8 @@ void CTavikDlg::BuildFrame(std::uint8_t function, std::span<const std::uint8_t> 
 }
 
 void CTavikDlg::SendFrame() {
-  if (m_hComm) m_hComm->Write(m_txFrame);
+  if (m_hComm)
+    m_hComm->Write(m_txFrame);
 }
 
 bool CTavikDlg::WaitReply(int limit) {

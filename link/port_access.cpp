@@ -5,14 +5,16 @@
 namespace tavik {
 
 void CTavikDlg::FillPortList() {
-  for (const auto& name : ports_.ListPorts()) m_cbPort.AddString(name);
+  for (const auto& name : ports_.ListPorts())
+    m_cbPort.AddString(name);
 }
 
 void CTavikDlg::OnSelchangePort() {
   // Any port selection stops the test ticks; the test itself stays "running" until stopped.
   window_.KillTimer(res::kTestTimer);
   const int item = m_cbPort.GetCurSel();
-  if (item > 0) m_strPort = m_cbPort.GetLBText(item);
+  if (item > 0)
+    m_strPort = m_cbPort.GetLBText(item);
 }
 
 bool CTavikDlg::OpenPort() {
@@ -33,6 +35,8 @@ bool CTavikDlg::OpenPort() {
   return true;
 }
 
-void CTavikDlg::ClosePort() { m_hComm.reset(); }
+void CTavikDlg::ClosePort() {
+  m_hComm.reset();
+}
 
 }  // namespace tavik

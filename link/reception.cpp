@@ -25,7 +25,8 @@ WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   for (;;) {
     PausePoll(clock);
     const auto waiting = port.BytesWaiting();
-    if (!waiting) return WaitResult::kTimeout;  // the port has failed: nothing more will come
+    if (!waiting)
+      return WaitResult::kTimeout;  // the port has failed: nothing more will come
     const std::uint32_t current = *waiting;
     if (current == 0) {
       ++idle;
@@ -43,7 +44,8 @@ WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
     } else {
       previous = current;
     }
-    if (idle >= limit) return WaitResult::kTimeout;
+    if (idle >= limit)
+      return WaitResult::kTimeout;
   }
 }
 

@@ -37,14 +37,16 @@ class QtSerialPort final : public SerialPort {
   QtSerialPort& operator=(const QtSerialPort&) = delete;
 
   void Write(std::span<const std::uint8_t> bytes) override {
-    if (failed_ || bytes.empty()) return;
+    if (failed_ || bytes.empty())
+      return;
     port_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     // Qt holds the bytes in its own buffer until the descriptor takes them; without an event
     // loop that happens only here.
     const QDeadlineTimer deadline(kWriteTakeMs);
     port_->flush();
     while (port_->bytesToWrite() > 0 && !deadline.hasExpired()) {
-      if (!port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
+      if (!port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+        break;
     }
   }
 
@@ -62,17 +64,20 @@ class QtSerialPort final : public SerialPort {
   }
 
   std::optional<std::uint8_t> ReadByte() override {
-    if (failed_) return std::nullopt;
+    if (failed_)
+      return std::nullopt;
     char byte = 0;
     if (port_->bytesAvailable() > 0) {
-      if (port_->getChar(&byte)) return static_cast<std::uint8_t>(byte);
+      if (port_->getChar(&byte))
+        return static_cast<std::uint8_t>(byte);
       return std::nullopt;
     }
     ssize_t got = 0;
     do {
       got = ::read(port_->handle(), &byte, 1);
     } while (got < 0 && errno == EINTR);
-    if (got != 1) return std::nullopt;
+    if (got != 1)
+      return std::nullopt;
     return static_cast<std::uint8_t>(byte);
   }
 
@@ -94,7 +99,8 @@ class QtSerialPort final : public SerialPort {
 
 }  // namespace
 
-QtPortProvider::QtPortProvider(std::vector<std::string> extraPorts) : extraPorts_(std::move(extraPorts)) {}
+QtPortProvider::QtPortProvider(std::vector<std::string> extraPorts)
+    : extraPorts_(std::move(extraPorts)) {}
 
 std::vector<std::string> QtPortProvider::ListPorts() {
   std::vector<std::string> names;
@@ -104,7 +110,8 @@ std::vector<std::string> QtPortProvider::ListPorts() {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   for (const auto& extra : extraPorts_) {
-    if (std::find(names.begin(), names.end(), extra) == names.end()) names.push_back(extra);
+    if (std::find(names.begin(), names.end(), extra) == names.end())
+      names.push_back(extra);
   }
   return names;
 }
@@ -120,10 +127,12 @@ std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name) {
   port->setStopBits(QSerialPort::OneStop);
   port->setFlowControl(QSerialPort::NoFlowControl);
   // Qt takes the port's lock file and sets TIOCEXCL; that fails when another program holds it.
-  if (!port->open(QIODevice::ReadWrite)) return nullptr;
+  if (!port->open(QIODevice::ReadWrite))
+    return nullptr;
   // TIOCEXCL does not bind a privileged user, nor the lock file an open through another name
   // (a symbolic link); a lock on the device itself holds in both cases.
-  if (::flock(port->handle(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+  if (::flock(port->handle(), LOCK_EX | LOCK_NB) != 0)
+    return nullptr;
   // Nothing received while the port was closed belongs to this exchange.
   ::tcflush(port->handle(), TCIFLUSH);
   port->setDataTerminalReady(true);

@@ -40,7 +40,8 @@ TEST_F(DialogFrames, LargestFrameIsWrittenWholeAndTheBufferMayBeRebuiltAtOnce) {
 
 TEST_F(DialogFrames, WaitReplyCollectsTheReplyIntoRxBytes) {
   line->onPoll = [](testing::FakeLine& l) {
-    if (l.polls == 2) l.Queue({0x80, 0x6D});
+    if (l.polls == 2)
+      l.Queue({0x80, 0x6D});
   };
   dlg.m_rxBytes = {1, 2, 3};
   EXPECT_TRUE(dlg.WaitReply(1000));

@@ -31,7 +31,8 @@ class PortAccess : public DialogFixture {
 };
 
 TEST_F(PortAccess, ListHoldsNoneThenTheSystemsPortsInOrder) {
-  EXPECT_EQ(window().Items(res::kPortList), (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel"}));
+  EXPECT_EQ(window().Items(res::kPortList),
+            (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel"}));
   EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
   EXPECT_TRUE(dlg.m_strPort.empty());
 }

@@ -26,8 +26,10 @@ bool AwaitCount(SerialPort& port, std::uint32_t count) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < deadline) {
     const auto waiting = port.BytesWaiting();
-    if (!waiting) return false;
-    if (*waiting == count) return true;
+    if (!waiting)
+      return false;
+    if (*waiting == count)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return false;
@@ -57,7 +59,8 @@ TEST_F(QtPort, ReplyBytesAreCountedAndReadInOrder) {
   ASSERT_TRUE(pty.Send({0x80, 0x6D, 0x01, 0x00, 0x42}));
   ASSERT_TRUE(AwaitCount(*port, 5));
   Bytes got;
-  for (int i = 0; i < 5; ++i) got.push_back(port->ReadByte().value_or(0xFF));
+  for (int i = 0; i < 5; ++i)
+    got.push_back(port->ReadByte().value_or(0xFF));
   EXPECT_EQ(got, (Bytes{0x80, 0x6D, 0x01, 0x00, 0x42}));
   EXPECT_EQ(port->BytesWaiting(), 0u);
 }
@@ -83,7 +86,8 @@ TEST_F(QtPort, WaitForReplyTakesTheReplyAndLeavesLaterBytesQueued) {
 
 TEST_F(QtPort, HeldPortCannotBeOpenedAgainUnderAnyName) {
   EXPECT_EQ(provider.Open(pty.SlavePath()), nullptr);
-  const auto link = std::filesystem::temp_directory_path() / ("tavik-link-" + std::to_string(::getpid()));
+  const auto link =
+      std::filesystem::temp_directory_path() / ("tavik-link-" + std::to_string(::getpid()));
   std::filesystem::remove(link);
   std::filesystem::create_symlink(pty.SlavePath(), link);
   EXPECT_EQ(provider.Open(link.string()), nullptr);
@@ -96,7 +100,8 @@ TEST_F(QtPort, ClosingTheDeviceDuringAWaitEndsItAsATimeoutAtOnce) {
   testing::FakeClock clock;
   int sleeps = 0;
   clock.onSleep = [&](std::uint32_t) {
-    if (++sleeps == 3) pty.CloseMaster();  // the device goes away in the middle of the wait
+    if (++sleeps == 3)
+      pty.CloseMaster();  // the device goes away in the middle of the wait
   };
   Bytes rx{1};
   EXPECT_EQ(WaitForReply(*port, clock, 1000, rx), WaitResult::kTimeout);

@@ -26,8 +26,10 @@ struct ScriptedLine {
     line->onPoll = [this, counts](FakeLine& l) {
       const auto n = static_cast<std::size_t>(l.polls);
       const std::uint32_t want = n <= counts.size() ? counts[n - 1] : 0;
-      if (want < l.input.size()) l.input.clear();
-      while (l.input.size() < want) l.input.push_back(nextByte++);
+      if (want < l.input.size())
+        l.input.clear();
+      while (l.input.size() < want)
+        l.input.push_back(nextByte++);
     };
   }
 };
@@ -47,7 +49,9 @@ struct WaitCase {
   std::size_t bytes;  // bytes in rx
 };
 
-void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WaitForReplyCases : public ::testing::TestWithParam<WaitCase> {};
 
@@ -60,7 +64,8 @@ TEST_P(WaitForReplyCases, FollowsThePollRule) {
   EXPECT_EQ(WaitForReply(scripted.port, clock, c.limit, rx), c.result);
   EXPECT_EQ(scripted.line->polls, c.polls);
   ASSERT_EQ(rx.size(), c.bytes);
-  for (std::size_t i = 1; i < rx.size(); ++i) EXPECT_EQ(rx[i], rx[i - 1] + 1) << "bytes in order of arrival";
+  for (std::size_t i = 1; i < rx.size(); ++i)
+    EXPECT_EQ(rx[i], rx[i - 1] + 1) << "bytes in order of arrival";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,11 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitCase{"GrowingThenSteady", {0, 0, 3, 7, 7}, 1000, WaitResult::kReply, 5, 7},
         WaitCase{"EmptyPollKeepsPreviousCount", {4, 0, 4}, 1000, WaitResult::kReply, 3, 4},
-        WaitCase{"SteadyJustBeforeTheLimit", EmptyThen(999, {5, 5}), 1000, WaitResult::kReply, 1001, 5},
-        WaitCase{"EmptyPollReachesTheLimit", EmptyThen(999, {5, 6, 0}), 1000, WaitResult::kTimeout, 1002, 0},
+        WaitCase{"SteadyJustBeforeTheLimit", EmptyThen(999, {5, 5}), 1000, WaitResult::kReply, 1001,
+                 5},
+        WaitCase{"EmptyPollReachesTheLimit", EmptyThen(999, {5, 6, 0}), 1000, WaitResult::kTimeout,
+                 1002, 0},
         WaitCase{"NothingEverArrives", {}, 1000, WaitResult::kTimeout, 1000, 0},
         WaitCase{"ReadLimit", {}, 2000, WaitResult::kTimeout, 2000, 0},
-        WaitCase{"ArrivingBytesDoNotResetIdle", EmptyThen(500, {1, 2, 3, 4}), 1000, WaitResult::kTimeout, 1004, 0}),
+        WaitCase{"ArrivingBytesDoNotResetIdle", EmptyThen(500, {1, 2, 3, 4}), 1000,
+                 WaitResult::kTimeout, 1004, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
@@ -86,7 +94,8 @@ TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
     EXPECT_EQ(WaitForReply(scripted.port, clock, 10, rx), WaitResult::kTimeout) << start;
     ASSERT_EQ(ticks.size(), 11u);
     for (std::size_t i = 1; i < ticks.size(); ++i) {
-      EXPECT_GT(static_cast<std::uint32_t>(ticks[i] - ticks[i - 1]), 5u) << "start " << start << " poll " << i;
+      EXPECT_GT(static_cast<std::uint32_t>(ticks[i] - ticks[i - 1]), 5u)
+          << "start " << start << " poll " << i;
     }
   }
 }
@@ -103,7 +112,8 @@ TEST(WaitForReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
     void Write(std::span<const std::uint8_t> bytes) override { port_.Write(bytes); }
     std::optional<std::uint32_t> BytesWaiting() override { return port_.BytesWaiting(); }
     std::optional<std::uint8_t> ReadByte() override {
-      if (!arrived_) line_.Queue({4, 5});
+      if (!arrived_)
+        line_.Queue({4, 5});
       arrived_ = true;
       return port_.ReadByte();
     }
@@ -127,8 +137,10 @@ TEST(WaitForReply, FailingPortEndsTheWaitAsTimeoutAtOnce) {
   FakePort port(line);
   FakeClock clock;
   line->onPoll = [](FakeLine& l) {
-    if (l.polls == 2) l.Queue({9, 9});
-    if (l.polls == 3) l.failed = true;  // adapter pulled between two polls
+    if (l.polls == 2)
+      l.Queue({9, 9});
+    if (l.polls == 3)
+      l.failed = true;  // adapter pulled between two polls
   };
   Bytes rx{1};
 
@@ -143,7 +155,8 @@ TEST(WaitForReply, PortFailingWhileTheReplyIsReadIsATimeout) {
     void Write(std::span<const std::uint8_t>) override {}
     std::optional<std::uint32_t> BytesWaiting() override { return 4; }
     std::optional<std::uint8_t> ReadByte() override {
-      if (++reads > 2) return std::nullopt;
+      if (++reads > 2)
+        return std::nullopt;
       return 0x55;
     }
     int reads = 0;

@@ -11,20 +11,24 @@ namespace tavik::panel {
 namespace {
 
 // Pellan, 5 s, one screen of Ibat Ubat Qbat, as the program writes it.
-const Bytes kNamesFrame = {0x80, 0x6D, 0x17, 0x01, 0x02, 0x05, 0x00, 0x03, 0x00, 0x04, 0x49, 0x62, 0x61, 0x74,
-                           0x01, 0x04, 0x55, 0x62, 0x61, 0x74, 0x02, 0x04, 0x51, 0x62, 0x61, 0x74, 0xED, 0x97};
-const Bytes kUnitsFrame = {0x80, 0x6D, 0x08, 0x02, 0x01, 0x41, 0x01, 0x56, 0x02, 0x41, 0x68, 0x78, 0x9C};
+const Bytes kNamesFrame = {0x80, 0x6D, 0x17, 0x01, 0x02, 0x05, 0x00, 0x03, 0x00, 0x04,
+                           0x49, 0x62, 0x61, 0x74, 0x01, 0x04, 0x55, 0x62, 0x61, 0x74,
+                           0x02, 0x04, 0x51, 0x62, 0x61, 0x74, 0xED, 0x97};
+const Bytes kUnitsFrame = {0x80, 0x6D, 0x08, 0x02, 0x01, 0x41, 0x01,
+                           0x56, 0x02, 0x41, 0x68, 0x78, 0x9C};
 const Bytes kReadRequest = {0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9};
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const auto& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
 std::vector<Bytes> Wire(const std::vector<Frame>& frames) {
   std::vector<Bytes> out;
-  for (const auto& f : frames) out.push_back(MakeFrame(f.function, f.payload));
+  for (const auto& f : frames)
+    out.push_back(MakeFrame(f.function, f.payload));
   return out;
 }
 
@@ -38,7 +42,8 @@ TEST(PanelModel, StartsWithTheProgramsStartupLayout) {
   PanelModel panel;
   const Bytes reply = AnswerTo(panel, kReadRequest);
   ASSERT_EQ(reply.size(), 89u) << "7 + 2 x 5 x 8 bytes and the CRC";
-  EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 7), (Bytes{0x80, 0x6E, 0x54, 0x00, 0x01, 0x04, 0x08}));
+  EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 7),
+            (Bytes{0x80, 0x6E, 0x54, 0x00, 0x01, 0x04, 0x08}));
   const std::uint8_t codes[] = {0, 1, 2, 3, 5, 6, 7, 8};
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(reply[7 + 2 * i], 0x00);
@@ -56,8 +61,8 @@ TEST(PanelModel, WrittenLayoutIsReadBackAsTheProgramExpects) {
   EXPECT_EQ(panel.layout().screens, 5) << "not in force before the units frame";
   EXPECT_FALSE(AnswerTo(panel, kUnitsFrame).empty());
 
-  EXPECT_EQ(AnswerTo(panel, kReadRequest),
-            (Bytes{0x80, 0x6E, 0x0A, 0x02, 0x05, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0xC9, 0x3E}));
+  EXPECT_EQ(AnswerTo(panel, kReadRequest), (Bytes{0x80, 0x6E, 0x0A, 0x02, 0x05, 0x00, 0x03, 0x00,
+                                                  0x00, 0x00, 0x01, 0x00, 0x02, 0xC9, 0x3E}));
   EXPECT_EQ(panel.layout().At(0, 2).name, "Qbat");
   EXPECT_EQ(panel.layout().At(0, 2).unit, "Ah");
   EXPECT_EQ(panel.layout().seconds, 5);
@@ -70,8 +75,9 @@ TEST(PanelModel, RefusesWritesThatDoNotAddUp) {
   };
   const Bytes unitsTooFew = MakeFrame(0x6D, Bytes{0x02, 0x01, 0x41, 0x01, 0x56});
   const Bytes namesCut = MakeFrame(0x6D, Bytes(kNamesFrame.begin() + 3, kNamesFrame.end() - 3));
-  const Bytes sixScreens = MakeFrame(0x6D, Bytes{0x01, 0x00, 0x01, 0x05, 0x01, 0, 1, 0x41, 1, 1, 0x41, 2, 1, 0x41,
-                                                 3, 1, 0x41, 4, 1, 0x41, 5, 1, 0x41});
+  const Bytes sixScreens =
+      MakeFrame(0x6D, Bytes{0x01, 0x00, 0x01, 0x05, 0x01, 0, 1, 0x41, 1, 1, 0x41, 2,
+                            1,    0x41, 3,    1,    0x41, 4, 1, 0x41, 5, 1, 0x41});
   const Case cases[] = {
       {"units without names", {kUnitsFrame}},
       {"units of fewer lines", {kNamesFrame, unitsTooFew}},
@@ -82,7 +88,8 @@ TEST(PanelModel, RefusesWritesThatDoNotAddUp) {
   for (const auto& c : cases) {
     PanelModel panel;
     const Bytes before = ReadReply(panel.layout());
-    for (std::size_t i = 0; i + 1 < c.frames.size(); ++i) panel.Answer(FramesOfStream(c.frames[i]).at(0));
+    for (std::size_t i = 0; i + 1 < c.frames.size(); ++i)
+      panel.Answer(FramesOfStream(c.frames[i]).at(0));
     EXPECT_TRUE(panel.Answer(FramesOfStream(c.frames.back()).at(0)).answer.empty()) << c.what;
     EXPECT_EQ(ReadReply(panel.layout()), before) << c.what;
   }
@@ -91,9 +98,12 @@ TEST(PanelModel, RefusesWritesThatDoNotAddUp) {
 TEST(PanelModel, NotesTheTestCounterAndKeepsSilent) {
   PanelModel panel;
   for (const auto& [pattern, hi, lo, value] :
-       {std::tuple{0x90, 0x00, 0x01, 1}, std::tuple{0x20, 0x99, 0x99, 9999}, std::tuple{0xB0, 0x01, 0x00, 100}}) {
+       {std::tuple{0x90, 0x00, 0x01, 1}, std::tuple{0x20, 0x99, 0x99, 9999},
+        std::tuple{0xB0, 0x01, 0x00, 100}}) {
     Bytes payload;
-    for (int k = 0; k < 40; ++k) payload.insert(payload.end(), {0x9A, std::uint8_t(pattern), std::uint8_t(hi), std::uint8_t(lo)});
+    for (int k = 0; k < 40; ++k)
+      payload.insert(payload.end(),
+                     {0x9A, std::uint8_t(pattern), std::uint8_t(hi), std::uint8_t(lo)});
     const Reaction reaction = panel.Answer(Frame{kFunctionDisplayTest, payload});
     EXPECT_TRUE(reaction.answer.empty());
     ASSERT_TRUE(panel.lastTest());
@@ -108,17 +118,20 @@ TEST(PanelModel, NotesTheTestCounterAndKeepsSilent) {
 }
 
 TEST(FrameReader, FindsFramesInAnyChunkingAmongGarbage) {
-  const Bytes stream = Concat({{0x00, 0x13, 0x80, 0x80}, kNamesFrame, {0xFF, 0x80}, kUnitsFrame, kReadRequest});
+  const Bytes stream =
+      Concat({{0x00, 0x13, 0x80, 0x80}, kNamesFrame, {0xFF, 0x80}, kUnitsFrame, kReadRequest});
   for (std::size_t chunk = 1; chunk <= stream.size(); ++chunk) {
     FrameReader reader;
     std::vector<Frame> frames;
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
-      const auto got = reader.Feed(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)));
+      const auto got =
+          reader.Feed(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)));
       frames.insert(frames.end(), got.begin(), got.end());
     }
     const auto rest = reader.LineIdle();
     frames.insert(frames.end(), rest.begin(), rest.end());
-    EXPECT_EQ(Wire(frames), (std::vector<Bytes>{kNamesFrame, kUnitsFrame, kReadRequest})) << "chunks of " << chunk;
+    EXPECT_EQ(Wire(frames), (std::vector<Bytes>{kNamesFrame, kUnitsFrame, kReadRequest}))
+        << "chunks of " << chunk;
   }
 }
 
@@ -129,7 +142,8 @@ TEST(FrameReader, IgnoresBadCrcAndCutFrames) {
   badCrc.back() ^= 0xFF;
   const Bytes cut(kNamesFrame.begin(), kNamesFrame.end() - 8);
 
-  EXPECT_EQ(Wire(FramesOfStream(Concat({damaged, kReadRequest}))), std::vector<Bytes>{kReadRequest});
+  EXPECT_EQ(Wire(FramesOfStream(Concat({damaged, kReadRequest}))),
+            std::vector<Bytes>{kReadRequest});
   EXPECT_EQ(Wire(FramesOfStream(Concat({badCrc, kUnitsFrame}))), std::vector<Bytes>{kUnitsFrame});
   // A cut frame swallows what follows until the line goes quiet; then what it hid comes out.
   FrameReader reader;
@@ -146,9 +160,11 @@ TEST(FrameReader, RecoversEveryFrameFromRandomNoise) {
   Bytes stream;
   std::vector<Bytes> sent;
   for (int i = 0; i < 200; ++i) {
-    for (int n = length(random); n > 0; --n) stream.push_back(static_cast<std::uint8_t>(byte(random)));
+    for (int n = length(random); n > 0; --n)
+      stream.push_back(static_cast<std::uint8_t>(byte(random)));
     Bytes payload(static_cast<std::size_t>(length(random)));
-    for (auto& b : payload) b = static_cast<std::uint8_t>(byte(random));
+    for (auto& b : payload)
+      b = static_cast<std::uint8_t>(byte(random));
     sent.push_back(MakeFrame(static_cast<std::uint8_t>(byte(random)), payload));
     stream.insert(stream.end(), sent.back().begin(), sent.back().end());
   }

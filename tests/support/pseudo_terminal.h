@@ -19,7 +19,8 @@ class PseudoTerminal {
  public:
   PseudoTerminal() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+      return;
     termios tio{};
     if (::tcgetattr(master_, &tio) == 0) {
       ::cfmakeraw(&tio);
@@ -34,7 +35,8 @@ class PseudoTerminal {
   bool ok() const { return master_ >= 0 && !slave_.empty(); }
   const std::string& SlavePath() const { return slave_; }
   void CloseMaster() {
-    if (master_ >= 0) ::close(master_);
+    if (master_ >= 0)
+      ::close(master_);
     master_ = -1;
   }
 
@@ -46,10 +48,12 @@ class PseudoTerminal {
     std::vector<std::uint8_t> got;
     while (got.size() < count) {
       pollfd pfd{master_, POLLIN, 0};
-      if (::poll(&pfd, 1, quietMs) <= 0 || !(pfd.revents & POLLIN)) break;
+      if (::poll(&pfd, 1, quietMs) <= 0 || !(pfd.revents & POLLIN))
+        break;
       std::uint8_t chunk[512];
       const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      if (n <= 0) break;
+      if (n <= 0)
+        break;
       got.insert(got.end(), chunk, chunk + n);
     }
     return got;

@@ -23,14 +23,17 @@ void FrameReader::Scan(std::vector<Frame>& out, bool final) {
   std::size_t start = 0;
   for (;;) {
     const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(start);
-    const auto at = static_cast<std::size_t>(std::find(from, pending_.end(), kFrameAddress) - pending_.begin());
+    const auto at =
+        static_cast<std::size_t>(std::find(from, pending_.end(), kFrameAddress) - pending_.begin());
     skipped_ += at - start;
     start = at;
     const std::size_t available = pending_.size() - start;
-    if (available == 0) break;
+    if (available == 0)
+      break;
     const std::size_t frameSize = available < 3 ? 0 : pending_[start + 2] + kFrameOverhead;
     if (available < 3 || available < frameSize) {
-      if (!final) break;
+      if (!final)
+        break;
       // The line is quiet and this cannot complete: not a frame. Search behind its first byte.
       ++skipped_;
       ++start;

@@ -30,12 +30,14 @@ using namespace tavik::panel;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr auto kFrameGap = milliseconds(20);          // silence that ends a frame
-constexpr auto kTestShownFor = milliseconds(1500);    // the test counter stays up this long
-constexpr double kSecondsPerByte = 11.0 / 19200.0;    // start, 8 data, parity, stop at 19200 baud
+constexpr auto kFrameGap = milliseconds(20);        // silence that ends a frame
+constexpr auto kTestShownFor = milliseconds(1500);  // the test counter stays up this long
+constexpr double kSecondsPerByte = 11.0 / 19200.0;  // start, 8 data, parity, stop at 19200 baud
 
 volatile sig_atomic_t g_stop = 0;
-extern "C" void OnSignal(int) { g_stop = 1; }
+extern "C" void OnSignal(int) {
+  g_stop = 1;
+}
 
 struct Options {
   std::string link;
@@ -64,7 +66,8 @@ std::optional<long> ParseCount(const char* text) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < 0) return std::nullopt;
+  if (errno != 0 || end == text || *end != '\0' || value < 0)
+    return std::nullopt;
   return value;
 }
 
@@ -94,10 +97,13 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
       }
-      if (arg == "--late") options.lateMs = static_cast<int>(*value);
-      else options.shortBytes = static_cast<std::size_t>(*value);
+      if (arg == "--late")
+        options.lateMs = static_cast<int>(*value);
+      else
+        options.shortBytes = static_cast<std::size_t>(*value);
     } else {
-      std::fprintf(stderr, "tavik-panel: unknown or incomplete option '%s' (see --help)\n", argv[i]);
+      std::fprintf(stderr, "tavik-panel: unknown or incomplete option '%s' (see --help)\n",
+                   argv[i]);
       exitCode = 2;
       return std::nullopt;
     }
@@ -114,20 +120,26 @@ struct Terminal {
 
   bool Open() {
     master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+      return false;
     const char* name = ::ptsname(master);
-    if (name == nullptr) return false;
+    if (name == nullptr)
+      return false;
     slavePath = name;
     termios tio{};
-    if (::tcgetattr(master, &tio) != 0) return false;
+    if (::tcgetattr(master, &tio) != 0)
+      return false;
     ::cfmakeraw(&tio);  // on the master this sets the slave side: no echo, no line editing
-    if (::tcsetattr(master, TCSANOW, &tio) != 0) return false;
+    if (::tcsetattr(master, TCSANOW, &tio) != 0)
+      return false;
     slaveHold = ::open(name, O_RDWR | O_NOCTTY);
     return slaveHold >= 0;
   }
   ~Terminal() {
-    if (slaveHold >= 0) ::close(slaveHold);
-    if (master >= 0) ::close(master);
+    if (slaveHold >= 0)
+      ::close(slaveHold);
+    if (master >= 0)
+      ::close(master);
   }
 };
 
@@ -139,12 +151,14 @@ class Link {
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
       std::filesystem::remove(path, error);  // left behind by an earlier run
     } else if (std::filesystem::exists(path, error)) {
-      std::fprintf(stderr, "tavik-panel: %s exists and is not a link; not touching it\n", path.c_str());
+      std::fprintf(stderr, "tavik-panel: %s exists and is not a link; not touching it\n",
+                   path.c_str());
       return false;
     }
     std::filesystem::create_symlink(target, path, error);
     if (error) {
-      std::fprintf(stderr, "tavik-panel: cannot link %s: %s\n", path.c_str(), error.message().c_str());
+      std::fprintf(stderr, "tavik-panel: cannot link %s: %s\n", path.c_str(),
+                   error.message().c_str());
       return false;
     }
     path_ = path;
@@ -152,10 +166,12 @@ class Link {
     return true;
   }
   ~Link() {
-    if (path_.empty()) return;
+    if (path_.empty())
+      return;
     std::error_code error;
     // Only our own link goes; another run may have replaced it meanwhile.
-    if (std::filesystem::read_symlink(path_, error) == target_) std::filesystem::remove(path_, error);
+    if (std::filesystem::read_symlink(path_, error) == target_)
+      std::filesystem::remove(path_, error);
   }
 
  private:
@@ -169,12 +185,14 @@ void Send(int fd, const Bytes& bytes, bool lineRate) {
     std::size_t chunk = bytes.size() - sent;
     if (lineRate) {
       chunk = 1;
-      const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(kSecondsPerByte * static_cast<double>(sent)));
+      const auto due =
+          start + std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>(kSecondsPerByte * static_cast<double>(sent)));
       std::this_thread::sleep_until(due);
     }
     const ssize_t n = ::write(fd, bytes.data() + sent, chunk);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n <= 0) {
       std::printf("   (answer lost: %s)\n", std::strerror(errno));
       return;
@@ -185,14 +203,17 @@ void Send(int fd, const Bytes& bytes, bool lineRate) {
 
 void Answer(int fd, const Reaction& reaction, const Options& options) {
   std::printf("<- %s\n", reaction.note.c_str());
-  if (reaction.answer.empty()) return;
+  if (reaction.answer.empty())
+    return;
   if (options.silent) {
     std::puts("   (silent: no answer)");
     return;
   }
   Bytes answer = reaction.answer;
-  if (options.shortBytes && *options.shortBytes < answer.size()) answer.resize(*options.shortBytes);
-  if (options.lateMs > 0) std::this_thread::sleep_for(milliseconds(options.lateMs));
+  if (options.shortBytes && *options.shortBytes < answer.size())
+    answer.resize(*options.shortBytes);
+  if (options.lateMs > 0)
+    std::this_thread::sleep_for(milliseconds(options.lateMs));
   Send(fd, answer, options.lineRate);
   std::printf("-> %zu of %zu bytes%s\n", answer.size(), reaction.answer.size(),
               options.lateMs > 0 ? " (late)" : "");
@@ -200,7 +221,8 @@ void Answer(int fd, const Reaction& reaction, const Options& options) {
 
 void ShowScreen(const Layout& layout, int screen, unsigned tick) {
   std::printf("== screen %d/%d ==\n", screen + 1, layout.screens);
-  for (const auto& line : ScreenLines(layout, screen, tick)) std::printf("   %s\n", line.c_str());
+  for (const auto& line : ScreenLines(layout, screen, tick))
+    std::printf("   %s\n", line.c_str());
 }
 
 int Run(const Options& options) {
@@ -210,12 +232,14 @@ int Run(const Options& options) {
     return 1;
   }
   Link link;
-  if (!options.link.empty() && !link.Make(options.link, terminal.slavePath)) return 1;
+  if (!options.link.empty() && !link.Make(options.link, terminal.slavePath))
+    return 1;
 
   struct sigaction action {};
   action.sa_handler = OnSignal;  // no SA_RESTART: the wait below returns at once
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    ::sigaction(signal, &action, nullptr);
 
   std::printf("%s\n", terminal.slavePath.c_str());
   std::fflush(stdout);
@@ -233,7 +257,8 @@ int Run(const Options& options) {
   while (!g_stop) {
     std::fflush(stdout);
     auto wakeAt = nextScreenAt;
-    if (reader.HasPartialFrame()) wakeAt = std::min(wakeAt, lastByteAt + kFrameGap);
+    if (reader.HasPartialFrame())
+      wakeAt = std::min(wakeAt, lastByteAt + kFrameGap);
     const auto wait = std::chrono::duration_cast<milliseconds>(wakeAt - Clock::now()).count();
     pollfd pfd{terminal.master, POLLIN, 0};
     const int ready = ::poll(&pfd, 1, static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000)));
@@ -254,7 +279,8 @@ int Run(const Options& options) {
       frames = reader.LineIdle();
     }
     if (reader.Skipped() != skippedShown) {
-      std::printf("<- %zu bytes that were no frame (bad CRC, cut short or garbage)\n", reader.Skipped() - skippedShown);
+      std::printf("<- %zu bytes that were no frame (bad CRC, cut short or garbage)\n",
+                  reader.Skipped() - skippedShown);
       skippedShown = reader.Skipped();
     }
     for (const auto& frame : frames) {
@@ -273,7 +299,8 @@ int Run(const Options& options) {
       const Layout& layout = model.layout();
       screen = (screen + 1) % std::max(1, layout.screens);
       ++tick;
-      if (Clock::now() - lastTestAt > kTestShownFor) ShowScreen(layout, screen, tick);
+      if (Clock::now() - lastTestAt > kTestShownFor)
+        ShowScreen(layout, screen, tick);
       nextScreenAt = Clock::now() + std::chrono::seconds(std::max<int>(1, layout.seconds));
     }
   }
@@ -286,6 +313,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = ParseArguments(argc, argv, exitCode);
-  if (!options) return exitCode;
+  if (!options)
+    return exitCode;
   return Run(*options);
 }

@@ -14,15 +14,16 @@ struct Scale {
 };
 
 constexpr Scale kScales[] = {
-    {"V", 230.0, 2.0, 1}, {"A", 5.0, 0.4, 2},   {"W", 1100.0, 40.0, 0}, {"var", 320.0, 20.0, 0},
-    {"VA", 1150.0, 40.0, 0}, {"Hz", 50.0, 0.05, 2}, {"Wh", 12345.0, 3.0, 0}, {"Ah", 42.0, 0.5, 1},
-    {"%", 96.0, 1.0, 1},
+    {"V", 230.0, 2.0, 1},    {"A", 5.0, 0.4, 2},      {"W", 1100.0, 40.0, 0},
+    {"var", 320.0, 20.0, 0}, {"VA", 1150.0, 40.0, 0}, {"Hz", 50.0, 0.05, 2},
+    {"Wh", 12345.0, 3.0, 0}, {"Ah", 42.0, 0.5, 1},    {"%", 96.0, 1.0, 1},
 };
 constexpr Scale kRatio{" ", 0.97, 0.02, 2};  // power factors and the like carry no unit
 
 const Scale& ScaleOf(const Text& unit) {
   for (const auto& scale : kScales) {
-    if (unit == scale.unit) return scale;
+    if (unit == scale.unit)
+      return scale;
   }
   return kRatio;
 }
@@ -38,7 +39,8 @@ double PlausibleReading(const Text& unit, std::uint8_t code, unsigned tick) {
 
 std::vector<std::string> ScreenLines(const Layout& layout, int screen, unsigned tick) {
   std::vector<std::string> lines;
-  if (screen < 0 || screen >= layout.screens) return lines;
+  if (screen < 0 || screen >= layout.screens)
+    return lines;
   for (int l = 0; l < layout.lines; ++l) {
     const LineEntry& entry = layout.At(screen, l);
     const std::string name = Cp1251ToUtf8(entry.name);

@@ -37,7 +37,8 @@ class PayloadReader {
       bad_ = true;
       return {};
     }
-    Text text(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+    Text text(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
     at_ += n;
     return text;
   }
@@ -62,7 +63,8 @@ std::string Format(const char* format, auto... args) {
 
 int FromBcd(std::uint8_t bcd, bool& ok) {
   const int tens = bcd >> 4, units = bcd & 0x0F;
-  if (tens > 9 || units > 9) ok = false;
+  if (tens > 9 || units > 9)
+    ok = false;
   return tens * 10 + units;
 }
 
@@ -104,7 +106,9 @@ Reaction PanelModel::Answer(const Frame& frame) {
     case kFunctionDisplayTest:
       return OnTest(frame.payload);
     default:
-      return {{}, Format("frame of function 0x%02X, %zu bytes: not ours, ignored", frame.function, frame.payload.size())};
+      return {{},
+              Format("frame of function 0x%02X, %zu bytes: not ours, ignored", frame.function,
+                     frame.payload.size())};
   }
 }
 
@@ -118,7 +122,9 @@ Reaction PanelModel::OnWrite(const Bytes& payload) {
     names.screens = in.Byte() + 1;
     names.lines = in.Byte();
     if (names.screens > kMaxScreensShown || names.lines < 1 || names.lines > kMaxLinesShown) {
-      return {{}, Format("names frame with %d screens of %d lines: refused", names.screens, names.lines)};
+      return {
+          {},
+          Format("names frame with %d screens of %d lines: refused", names.screens, names.lines)};
     }
     for (int i = 0; i < names.screens * names.lines; ++i) {
       LineEntry entry;
@@ -126,17 +132,22 @@ Reaction PanelModel::OnWrite(const Bytes& payload) {
       entry.name = in.CountedText();
       names.entries.push_back(std::move(entry));
     }
-    if (!in.WholeAndGood()) return {{}, Format("names frame of %zu bytes does not add up: refused", payload.size())};
-    const auto note = Format("names frame: family %d, %d s, %d screens of %d lines", names.family, names.seconds,
-                             names.screens, names.lines);
+    if (!in.WholeAndGood())
+      return {{}, Format("names frame of %zu bytes does not add up: refused", payload.size())};
+    const auto note = Format("names frame: family %d, %d s, %d screens of %d lines", names.family,
+                             names.seconds, names.screens, names.lines);
     names_ = std::move(names);
     return {Ack(kFunctionLayoutWrite, kNamesFrame), note};
   }
   if (sub == kUnitsFrame) {
-    if (!names_) return {{}, "units frame without a names frame before it: refused"};
+    if (!names_)
+      return {{}, "units frame without a names frame before it: refused"};
     Layout layout = *names_;
-    for (auto& entry : layout.entries) entry.unit = in.CountedText();
-    if (!in.WholeAndGood()) return {{}, Format("units frame of %zu bytes does not match the names: refused", payload.size())};
+    for (auto& entry : layout.entries)
+      entry.unit = in.CountedText();
+    if (!in.WholeAndGood())
+      return {{},
+              Format("units frame of %zu bytes does not match the names: refused", payload.size())};
     layout_ = std::move(layout);
     names_.reset();
     return {Ack(kFunctionLayoutWrite, kUnitsFrame), "units frame: layout stored", true};
@@ -145,27 +156,31 @@ Reaction PanelModel::OnWrite(const Bytes& payload) {
 }
 
 Reaction PanelModel::OnRead(const Bytes& payload) {
-  if (payload != Bytes{0x00}) return {{}, "read request with an unknown payload: ignored"};
+  if (payload != Bytes{0x00})
+    return {{}, "read request with an unknown payload: ignored"};
   Bytes reply = ReadReply(layout_);
   auto note = Format("read request: answered with the layout, %zu bytes", reply.size());
   return {std::move(reply), std::move(note)};
 }
 
 Reaction PanelModel::OnTest(const Bytes& payload) {
-  if (payload.size() != kTestGroups * 4) return {{}, Format("test frame of %zu bytes: ignored", payload.size())};
+  if (payload.size() != kTestGroups * 4)
+    return {{}, Format("test frame of %zu bytes: ignored", payload.size())};
   TestCounter test;
   test.pattern = payload[1];
   test.value = FromBcd(payload[2], test.wellFormed) * 100 + FromBcd(payload[3], test.wellFormed);
   for (std::size_t g = 0; g < kTestGroups; ++g) {
     const std::uint8_t* group = payload.data() + g * 4;
-    if (group[0] != kTestMarker || group[1] != payload[1] || group[2] != payload[2] || group[3] != payload[3]) {
+    if (group[0] != kTestMarker || group[1] != payload[1] || group[2] != payload[2] ||
+        group[3] != payload[3]) {
       test.wellFormed = false;
     }
   }
   lastTest_ = test;
   ++testFrames_;
-  return {{}, Format("test frame: counter %04d, pattern %02X%s", test.value, test.pattern,
-                     test.wellFormed ? "" : " (groups disagree or bad digits)")};
+  return {{},
+          Format("test frame: counter %04d, pattern %02X%s", test.value, test.pattern,
+                 test.wellFormed ? "" : " (groups disagree or bad digits)")};
 }
 
 }  // namespace tavik::panel

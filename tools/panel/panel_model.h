@@ -21,9 +21,9 @@ struct LineEntry {
 
 struct Layout {
   std::uint8_t family = 0;
-  std::uint8_t seconds = 1;  // how long each screen stays up
-  int screens = 1;           // 1..5
-  int lines = 8;             // 1..8 per screen
+  std::uint8_t seconds = 1;        // how long each screen stays up
+  int screens = 1;                 // 1..5
+  int lines = 8;                   // 1..8 per screen
   std::vector<LineEntry> entries;  // screen by screen, `lines` each
 
   const LineEntry& At(int screen, int line) const {
@@ -41,8 +41,8 @@ struct TestCounter {
 };
 
 struct Reaction {
-  Bytes answer;      // empty: the panel keeps silent
-  std::string note;  // one line for the monitor, UTF-8
+  Bytes answer;               // empty: the panel keeps silent
+  std::string note;           // one line for the monitor, UTF-8
   bool layoutStored = false;  // a new layout is in force
 };
 
