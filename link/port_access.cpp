@@ -24,6 +24,7 @@ bool CTavikDlg::OpenPort() {
     MessageBox(Text("Не выбран порт"_cp), Text("Error!"), BoxIcon::kWarning);
     return false;
   }
+  m_hComm.reset();  // a port still held would refuse its own reopening
   m_hComm = ports_.Open(m_strPort);
   if (!m_hComm) {
     MessageBox(Text("Ошибка открытия порта"_cp), Text("Error!"), BoxIcon::kWarning);
