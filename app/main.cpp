@@ -1,6 +1,8 @@
-#include <cstdio>
+#include "app/tavik_app.h"
 
-int main() {
-  std::puts("tavik: the window is not built yet.");
-  return 0;
+// The one application object, made when the program is loaded; it makes the rest when it runs.
+tavik::CTavikApp theApp;
+
+int main(int argc, char** argv) {
+  return theApp.Run(argc, argv);
 }

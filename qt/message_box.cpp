@@ -1,0 +1,29 @@
+#include "qt/message_box.h"
+
+#include <QMessageBox>
+
+#include "qt/qt_text.h"
+
+namespace tavik {
+
+namespace {
+
+QMessageBox::Icon QtIcon(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::kStop:
+      return QMessageBox::Critical;
+    case BoxIcon::kWarning:
+    case BoxIcon::kExclamation:  // on Windows the same picture as the warning
+      break;
+  }
+  return QMessageBox::Warning;
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget& parent, const Text& text, const Text& caption, BoxIcon icon) {
+  QMessageBox box(QtIcon(icon), FromCp1251(caption), FromCp1251(text), QMessageBox::Ok, &parent);
+  box.exec();
+}
+
+}  // namespace tavik
