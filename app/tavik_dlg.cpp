@@ -86,12 +86,10 @@ void CTavikDlg::DoDataExchange(DataExchange& dx) {
 
 namespace {
 
-using Handler = void (CTavikDlg::*)();
-
 struct EventEntry {
   Notification code;
   ControlId control;
-  Handler handler;
+  CTavikDlg::Handler handler;
 };
 
 // The control events of the dialog and their handlers; timer ticks, Enter and Escape come
@@ -121,13 +119,15 @@ constexpr EventEntry kEventTable[] = {
 
 }  // namespace
 
-void CTavikDlg::OnNotify(ControlId control, Notification code) {
+CTavikDlg::Handler CTavikDlg::HandlerFor(ControlId control, Notification code) {
   for (const auto& entry : kEventTable) {
-    if (entry.control == control && entry.code == code) {
-      (this->*entry.handler)();
-      return;
-    }
+    if (entry.control == control && entry.code == code) return entry.handler;
   }
+  return nullptr;
+}
+
+void CTavikDlg::OnNotify(ControlId control, Notification code) {
+  if (const Handler handler = HandlerFor(control, code)) (this->*handler)();
 }
 
 void CTavikDlg::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {

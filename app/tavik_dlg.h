@@ -40,6 +40,9 @@ class CTavikDlg : public WindowEvents {
   bool UpdateData(bool saveAndValidate = true);
 
   // Event table.
+  using Handler = void (CTavikDlg::*)();
+  // The handler the event table binds to a control's notification; nullptr when none.
+  static Handler HandlerFor(ControlId control, Notification code);
   void OnNotify(ControlId control, Notification code) override;
   void OnTimerTick(int timer) override { OnTimer(timer); }
   void OnOkCommand() override { OnOK(); }

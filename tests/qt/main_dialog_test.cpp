@@ -1,0 +1,317 @@
+// The main dialog on the real Qt window: its start-up state, Enter and Escape, the event table
+// reached from real widget events, and the program's command line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tavik_app.h"
+#include "app/tavik_dlg.h"
+#include "qt/dialog_units.h"
+#include "res/control_ids.h"
+#include "tests/qt/qt_harness.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
+
+namespace tavik {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::QtHarness;
+
+using Note = std::pair<ControlId, Notification>;
+
+// Passes every event on to the dialog and remembers the control notifications.
+class Recorder final : public WindowEvents {
+ public:
+  explicit Recorder(CTavikDlg& dialog) : dialog_(dialog) {}
+  void OnNotify(ControlId control, Notification code) override {
+    notes.emplace_back(control, code);
+    dialog_.OnNotify(control, code);
+  }
+  void OnTimerTick(int timer) override { dialog_.OnTimerTick(timer); }
+  void OnOkCommand() override {
+    ++oks;
+    dialog_.OnOkCommand();
+  }
+  void OnCancelCommand() override { dialog_.OnCancelCommand(); }
+
+  std::vector<Note> notes;
+  int oks = 0;
+
+ private:
+  CTavikDlg& dialog_;
+};
+
+class MainDialog : public ::testing::Test {
+ protected:
+  MainDialog() {
+    window().SetEventSink(&recorder_);
+    dialog_.OnInitDialog();
+    recorder_.notes.clear();
+  }
+  ~MainDialog() override { window().SetEventSink(nullptr); }
+
+  QtWindow& window() { return harness_.qt(); }
+  template <typename W>
+  W* widget(ControlId id) {
+    return qobject_cast<W*>(window().Widget(id));
+  }
+
+  QtHarness harness_;
+  testing::FakePorts ports_;
+  testing::FakeClock clock_;
+  CTavikDlg dialog_{{harness_.qt(), ports_, clock_, "tavik"}};
+  Recorder recorder_{dialog_};
+};
+
+// --- Start-up ---------------------------------------------------------------------------------
+
+TEST_F(MainDialog, StartsWithTheDocumentedValuesAndTheFocusOnThePortList) {
+  auto* port = widget<QComboBox>(res::kPortList);
+  EXPECT_EQ(port->currentIndex(), 0);
+  EXPECT_EQ(port->currentText(), QStringLiteral("НЕТ"));
+  auto* converter = widget<QComboBox>(res::kConverterList);
+  EXPECT_EQ(converter->count(), 6);
+  EXPECT_EQ(converter->currentText(), QStringLiteral("KR4xx"));
+
+  for (ControlId radio : res::kScreenRadios) {
+    EXPECT_EQ(widget<QPushButton>(radio)->isChecked(), radio == res::kScreen1) << radio;
+  }
+  EXPECT_EQ(window().GetWindowText(res::kTimeEdit), "1");
+  EXPECT_EQ(window().GetWindowText(res::kScreensEdit), "5");
+  EXPECT_FALSE(widget<QCheckBox>(res::kLineModeCheck)->isChecked());
+  EXPECT_EQ(widget<QPushButton>(res::kTestButton)->text(), QStringLiteral("Старт тест"));
+
+  EXPECT_EQ(window().GetFocus(), res::kPortList);
+  EXPECT_EQ(QApplication::focusWidget(), port) << "the real keyboard focus";
+  EXPECT_EQ(window().BigIcon(), res::kMainIcon);
+  EXPECT_EQ(window().SmallIcon(), res::kMainIcon);
+  EXPECT_FALSE(window().Dialog().windowIcon().isNull());
+  EXPECT_THAT(harness_.Messages(), IsEmpty());
+}
+
+// --- Enter ------------------------------------------------------------------------------------
+
+struct EnterCase {
+  const char* what;
+  const char* time;
+  const char* screens;
+  std::string message;  // empty: none
+  ControlId focus;      // 0: where it was
+  int timeAfter, screensAfter, lines3After;
+};
+
+TEST_F(MainDialog, EnterSavesAndValidatesButNeverCloses) {
+  const EnterCase cases[] = {
+      {"valid values are taken", "7", "3", "", 0, 7, 3, 1},
+      {"an empty time stops before the screen count and the check box", "", "3",
+       std::string("Введите целое число."_cp), res::kTimeEdit, 1, 5, 0},
+      {"a screen count of 7 is kept though refused", "7", "7",
+       std::string("Введите целое число от 1 до 5."_cp), res::kScreensEdit, 7, 7, 0},
+      {"a time of 0", "0", "3", std::string("Введите целое число от 1 до 60."_cp), res::kTimeEdit,
+       0, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog_.m_nTime = 1;
+    dialog_.m_nScreens = 5;
+    dialog_.m_bLines3 = 0;
+    ASSERT_TRUE(dialog_.UpdateData(false));
+    const auto shown = harness_.Messages().size();
+
+    {
+      // The fields as a user left them; their own handlers are not what this is about.
+      NotificationLock quiet(window());
+      window().SetCheck(res::kLineModeCheck, true);
+      window().SetWindowText(res::kScreensEdit, c.screens);
+      window().SetWindowText(res::kTimeEdit, c.time);
+    }
+    window().SetFocus(res::kTimeEdit);
+    harness_.UserPressEnter();
+
+    const auto messages = harness_.Messages();
+    if (c.message.empty()) {
+      EXPECT_EQ(messages.size(), shown);
+      EXPECT_EQ(window().GetFocus(), res::kTimeEdit);
+    } else {
+      ASSERT_EQ(messages.size(), shown + 1);
+      EXPECT_EQ(messages.back().text, c.message);
+      EXPECT_EQ(messages.back().caption, "tavik") << "the application title";
+      EXPECT_EQ(messages.back().icon, BoxIcon::kExclamation);
+      EXPECT_EQ(window().GetFocus(), c.focus);
+      EXPECT_TRUE(window().IsAllTextSelected(c.focus));
+    }
+    EXPECT_EQ(dialog_.m_nTime, c.timeAfter);
+    EXPECT_EQ(dialog_.m_nScreens, c.screensAfter);
+    EXPECT_EQ(dialog_.m_bLines3, c.lines3After);
+    EXPECT_FALSE(harness_.DialogEnded());
+    EXPECT_TRUE(window().Dialog().isVisible());
+  }
+}
+
+TEST_F(MainDialog, EnterOnAFocusedPushButtonClicksIt) {
+  window().SetFocus(res::kWriteButton);
+  harness_.UserPressEnter();
+  EXPECT_EQ(recorder_.oks, 0) << "no OK command";
+  EXPECT_THAT(recorder_.notes, ElementsAre(Note{res::kWriteButton, Notification::kClicked}));
+
+  window().SetFocus(res::kConverterList);  // not a push button
+  harness_.UserPressEnter();
+  EXPECT_EQ(recorder_.oks, 1);
+}
+
+// --- Escape and the close box -----------------------------------------------------------------
+
+TEST_F(MainDialog, EscapeEndsTheDialog) {
+  harness_.UserPressEscape();
+  EXPECT_TRUE(harness_.DialogEnded());
+  EXPECT_FALSE(window().Dialog().isVisible());
+}
+
+TEST_F(MainDialog, TheCloseBoxEndsTheDialog) {
+  EXPECT_TRUE(window().Dialog().close());
+  EXPECT_TRUE(harness_.DialogEnded());
+  EXPECT_FALSE(window().Dialog().isVisible());
+}
+
+// --- The screen count and the load exchange ---------------------------------------------------
+
+TEST_F(MainDialog, SpinArrowsRunOnChangeScreensButALoadDoesNot) {
+  const Note change{res::kScreensEdit, Notification::kChange};
+  ASSERT_EQ(CTavikDlg::HandlerFor(change.first, change.second), &CTavikDlg::OnChangeScreens);
+
+  ASSERT_TRUE(harness_.UserStepSpin(res::kScreensSpin, -1));
+  EXPECT_EQ(window().GetWindowText(res::kScreensEdit), "4");
+  EXPECT_THAT(recorder_.notes, ElementsAre(change));
+
+  recorder_.notes.clear();
+  dialog_.m_nScreens = 2;
+  dialog_.UpdateData(false);
+  EXPECT_EQ(window().GetWindowText(res::kScreensEdit), "2");
+  EXPECT_THAT(recorder_.notes, IsEmpty());
+}
+
+// --- The event table, reached from real widget events -----------------------------------------
+
+struct Binding {
+  ControlId control;
+  Notification code;
+  CTavikDlg::Handler handler;
+};
+
+TEST_F(MainDialog, EveryBoundControlEventReachesItsHandler) {
+  using D = CTavikDlg;
+  const Binding table[] = {
+      {res::kPortList, Notification::kSelChange, &D::OnSelchangePort},
+      {res::kWriteButton, Notification::kClicked, &D::OnClickedWrite},
+      {res::kReadButton, Notification::kClicked, &D::OnClickedRead},
+      {res::kTestButton, Notification::kClicked, &D::OnClickedTest},
+      {res::kScreen1, Notification::kClicked, &D::OnClickedScreen1},
+      {res::kScreen2, Notification::kClicked, &D::OnClickedScreen2},
+      {res::kScreen3, Notification::kClicked, &D::OnClickedScreen3},
+      {res::kScreen4, Notification::kClicked, &D::OnClickedScreen4},
+      {res::kScreen5, Notification::kClicked, &D::OnClickedScreen5},
+      {res::LineList(0), Notification::kSelChange, &D::OnSelchangeLine1},
+      {res::LineList(1), Notification::kSelChange, &D::OnSelchangeLine2},
+      {res::LineList(2), Notification::kSelChange, &D::OnSelchangeLine3},
+      {res::LineList(3), Notification::kSelChange, &D::OnSelchangeLine4},
+      {res::LineList(4), Notification::kSelChange, &D::OnSelchangeLine5},
+      {res::LineList(5), Notification::kSelChange, &D::OnSelchangeLine6},
+      {res::LineList(6), Notification::kSelChange, &D::OnSelchangeLine7},
+      {res::LineList(7), Notification::kSelChange, &D::OnSelchangeLine8},
+      {res::kScreensEdit, Notification::kChange, &D::OnChangeScreens},
+      {res::kConverterList, Notification::kSelChange, &D::OnSelchangeConverter},
+      {res::kLineModeCheck, Notification::kClicked, &D::OnClickedLineMode},
+  };
+  for (const auto& b : table) {
+    SCOPED_TRACE(b.control);
+    EXPECT_EQ(CTavikDlg::HandlerFor(b.control, b.code), b.handler);
+
+    // The user acts on the real widget; the window reports exactly that event.
+    if (!window().IsWindowEnabled(b.control))
+      window().EnableWindow(b.control, true);
+    recorder_.notes.clear();
+    switch (b.code) {
+      case Notification::kSelChange:
+        if (window().GetCount(b.control) == 0)
+          window().AddString(b.control, "x");
+        ASSERT_TRUE(harness_.UserSelect(b.control, 0));
+        break;
+      case Notification::kClicked:
+        ASSERT_TRUE(harness_.UserClick(b.control));
+        break;
+      case Notification::kChange:
+        ASSERT_TRUE(harness_.UserType(b.control, "3"));
+        break;
+    }
+    ASSERT_FALSE(recorder_.notes.empty());
+    EXPECT_EQ(recorder_.notes.front(), (Note{b.control, b.code}));
+  }
+}
+
+TEST_F(MainDialog, ControlsOutsideTheTableHaveNoHandler) {
+  EXPECT_EQ(CTavikDlg::HandlerFor(res::kTimeEdit, Notification::kChange), nullptr);
+  EXPECT_EQ(CTavikDlg::HandlerFor(res::kConverterLabel, Notification::kClicked), nullptr);
+  EXPECT_EQ(CTavikDlg::HandlerFor(res::kWriteButton, Notification::kSelChange), nullptr);
+}
+
+// --- The program ------------------------------------------------------------------------------
+
+TEST(ApplicationTitleTest, IsTheProgramFileNameWithoutItsExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/tavik", "tavik"},
+      {"build/release/tools/tavik", "tavik"},
+      {"C:/Tools/TAVIK.EXE", "TAVIK"},
+      {"./tavik.v2.exe", "tavik.v2"},
+  };
+  for (const auto& [path, title] : cases) {
+    EXPECT_EQ(ApplicationTitle(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
+  }
+}
+
+// Runs the built program with `arguments`; its exit code and standard output.
+std::pair<int, QString> RunProgram(const QStringList& arguments) {
+  QProcess program;
+  program.start(QStringLiteral(TAVIK_PROGRAM), arguments);
+  if (!program.waitForFinished(60000))
+    return {-1, {}};
+  return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput())};
+}
+
+TEST(ProgramTest, ScreenshotRendersTheStartedWindowAndExits) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("shot.png"));
+  const auto [code, out] = RunProgram({QStringLiteral("--screenshot"), file,
+                                       QStringLiteral("--port"), QStringLiteral("/dev/pts/9")});
+  ASSERT_EQ(code, 0);
+  const QImage shot(file);
+  const auto units = DialogBaseUnits::Of(DialogFont(res::MainDialogTemplate()));
+  EXPECT_EQ(shot.size(), QSize(units.ToPixelsX(223), units.ToPixelsY(202)));
+}
+
+TEST(ProgramTest, HelpAndVersionDescribeTheCommandLine) {
+  const auto [helpCode, help] = RunProgram({QStringLiteral("--help")});
+  EXPECT_EQ(helpCode, 0);
+  for (const char* option : {"--port", "--screenshot", "--help", "--version"}) {
+    EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+  }
+  const auto [versionCode, version] = RunProgram({QStringLiteral("--version")});
+  EXPECT_EQ(versionCode, 0);
+  EXPECT_TRUE(version.startsWith(QStringLiteral("tavik "))) << version.toStdString();
+}
+
+}  // namespace
+}  // namespace tavik
