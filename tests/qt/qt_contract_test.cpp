@@ -1,0 +1,8 @@
+// The shared window contract, run against the real Qt widgets.
+#include <string>
+
+#include "tests/platform/window_contract.h"
+#include "tests/qt/qt_harness.h"
+
+INSTANTIATE_TEST_SUITE_P(Qt, WindowContract, ::testing::Values(tavik::testing::QtHarnessFactory()),
+                         [](const auto&) { return std::string("Widgets"); });
