@@ -37,12 +37,9 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && onChildKey && watched->isWidgetType()) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() == Qt::NoModifier &&
-        onChildKey(static_cast<QWidget*>(watched), key->key())) {
-      return true;
-    }
+  if (onChildEvent && watched->isWidgetType() &&
+      onChildEvent(static_cast<QWidget*>(watched), event)) {
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -13,8 +13,8 @@ class DialogWidget final : public QDialog {
 
   std::function<void()> onEnter;   // Return or Enter that no control took
   std::function<void()> onCancel;  // Escape, the close box, Close in the system menu
-  // A key pressed in a child this widget filters; true when handled.
-  std::function<bool(QWidget* child, int key)> onChildKey;
+  // An event for a child this widget filters; true when it is handled and goes no further.
+  std::function<bool(QWidget* child, QEvent* event)> onChildEvent;
 
   void reject() override;
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,9 @@ QtWindow::QtWindow(const res::DialogTemplate& tmpl) : dialog_(std::make_unique<D
     if (sink_ != nullptr)
       sink_->OnCancelCommand();
   };
-  dialog_->onChildKey = [this](QWidget* child, int key) { return ChildKey(child, key); };
+  dialog_->onChildEvent = [this](QWidget* child, QEvent* event) {
+    return ChildEvent(child, event);
+  };
   Build(tmpl);
 }
 
@@ -96,6 +99,7 @@ QWidget* QtWindow::MakeWidget(ControlId id, const res::ControlTemplate& c, Contr
   switch (c.kind) {
     case ControlKind::kComboBox: {
       auto* combo = new QComboBox(parent);
+      combo->installEventFilter(dialog_.get());
       // Only the user's choice is a selection change; programmatic changes stay silent.
       QObject::connect(combo, &QComboBox::activated, parent,
                        [this, id](int) { Notify(id, Notification::kSelChange); });
@@ -402,10 +406,25 @@ void QtWindow::PressEnter() {
     sink_->OnOkCommand();
 }
 
-bool QtWindow::ChildKey(QWidget* child, int key) {
+bool QtWindow::ChildEvent(QWidget* child, QEvent* event) {
   const ControlId id = IdOf(child);
   if (id == 0)
     return false;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      return key->modifiers() == Qt::NoModifier && ChildKey(id, key->key());
+    }
+    case QEvent::Wheel:
+      // The wheel turns only the list that has the focus; elsewhere it would change a
+      // selection the user is not looking at.
+      return At(id).kind == ControlKind::kComboBox && !child->hasFocus();
+    default:
+      return false;
+  }
+}
+
+bool QtWindow::ChildKey(ControlId id, int key) {
   const auto& c = At(id);
   const bool up = key == Qt::Key_Up || key == Qt::Key_Left;
   const bool down = key == Qt::Key_Down || key == Qt::Key_Right;

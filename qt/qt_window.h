@@ -13,6 +13,7 @@
 #include "res/dialog_template.h"
 
 class QDialog;
+class QEvent;
 class QTimer;
 class QWidget;
 
@@ -96,7 +97,8 @@ class QtWindow final : public Window {
   void ClickRadio(ControlId id);
   void StepSpin(ControlId spin, int steps);
   void PressEnter();
-  bool ChildKey(QWidget* child, int key);
+  bool ChildEvent(QWidget* child, QEvent* event);
+  bool ChildKey(ControlId id, int key);
   ControlId IdOf(const QWidget* widget) const;
 
   std::unique_ptr<DialogWidget> dialog_;

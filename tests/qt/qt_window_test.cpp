@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,29 @@ TEST_F(QtWindowTest, SpinArrowsSitAtTheirBuddysRightEdgeAndTakeNoFocus) {
   ASSERT_TRUE(harness_.UserStepSpin(res::kScreensSpin, 2));
   EXPECT_EQ(window().GetWindowText(res::kScreensEdit), "4");
   EXPECT_EQ(window().GetFocus(), res::kScreensEdit) << "the buddy keeps the focus";
+}
+
+TEST_F(QtWindowTest, TheWheelTurnsOnlyTheListThatHasTheFocus) {
+  for (const char* item : {"a", "b", "c"})
+    window().AddString(res::kConverterList, item);
+  window().SetCurSel(res::kConverterList, 1);
+  QWidget* list = widget(res::kConverterList);
+  const auto turnDown = [list] {
+    const QPointF at = list->rect().center();
+    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+  };
+
+  window().SetFocus(res::kPortList);
+  turnDown();
+  EXPECT_EQ(window().GetCurSel(res::kConverterList), 1);
+  EXPECT_THAT(events_.Take(), IsEmpty());
+
+  window().SetFocus(res::kConverterList);
+  turnDown();
+  EXPECT_EQ(window().GetCurSel(res::kConverterList), 2);
+  EXPECT_THAT(events_.Take(), ElementsAre("selchange " + std::to_string(res::kConverterList)));
 }
 
 // --- Radio buttons from the keyboard ---------------------------------------------------------
