@@ -18,6 +18,8 @@
 
 #include "app/tavik_app.h"
 #include "app/tavik_dlg.h"
+#include "layout/catalogue.h"
+#include "layout/layout_store.h"
 #include "qt/dialog_units.h"
 #include "res/control_ids.h"
 #include "tests/qt/qt_harness.h"
@@ -58,6 +60,8 @@ class Recorder final : public WindowEvents {
 class MainDialog : public ::testing::Test {
  protected:
   MainDialog() {
+    ResetLayoutStore();
+    ports_.Add("/dev/ttyS0");
     window().SetEventSink(&recorder_);
     dialog_.OnInitDialog();
     recorder_.notes.clear();
@@ -260,6 +264,31 @@ TEST_F(MainDialog, EveryBoundControlEventReachesItsHandler) {
     ASSERT_FALSE(recorder_.notes.empty());
     EXPECT_EQ(recorder_.notes.front(), (Note{b.control, b.code}));
   }
+}
+
+TEST_F(MainDialog, RealWidgetEventsTakeEffectThroughTheirHandlers) {
+  // A line chosen in a real list lands in the store, on the screen being edited.
+  ASSERT_TRUE(harness_.UserSelect(res::LineList(2), 5));
+  EXPECT_EQ(g_screenItems[0][2], 5);
+  EXPECT_EQ(g_screenCodes[0][2], CodeOfItem(5));
+  ASSERT_TRUE(harness_.UserClick(res::kScreen2));
+  ASSERT_TRUE(harness_.UserSelect(res::LineList(0), 7));
+  EXPECT_EQ(g_screenItems[1][0], 7);
+  EXPECT_EQ(g_screenItems[0][0], 1) << "screen 1 keeps its line";
+
+  // A typed screen count enables the screen buttons up to it, and brings screen 1 back by the
+  // click its button reports as it takes the focus.
+  ASSERT_TRUE(harness_.UserType(res::kScreensEdit, "2"));
+  EXPECT_TRUE(window().IsWindowEnabled(res::kScreen2));
+  EXPECT_FALSE(window().IsWindowEnabled(res::kScreen3));
+  EXPECT_FALSE(window().IsWindowEnabled(res::kScreen5));
+  EXPECT_EQ(window().GetFocus(), res::kScreen1);
+  EXPECT_EQ(dialog_.m_nScreen, 0);
+
+  // A port chosen in the real list becomes the port of the next exchange.
+  ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
+  EXPECT_EQ(dialog_.m_strPort, "/dev/ttyS0");
+  EXPECT_THAT(harness_.Messages(), IsEmpty());
 }
 
 TEST_F(MainDialog, ControlsOutsideTheTableHaveNoHandler) {
