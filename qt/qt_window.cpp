@@ -57,7 +57,11 @@ QtWindow::QtWindow(const res::DialogTemplate& tmpl) : dialog_(std::make_unique<D
   Build(tmpl);
 }
 
-QtWindow::~QtWindow() = default;
+QtWindow::~QtWindow() {
+  // The widgets go first, while the controls their signals refer to still exist.
+  sink_ = nullptr;
+  dialog_.reset();
+}
 
 void QtWindow::Build(const res::DialogTemplate& tmpl) {
   dialog_->setWindowTitle(FromCp1251(Text(tmpl.caption)));
