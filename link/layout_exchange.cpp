@@ -1,0 +1,42 @@
+#include "link/layout_exchange.h"
+
+#include "link/frame.h"
+#include "link/reception.h"
+
+namespace tavik {
+
+namespace {
+
+void Send(SerialPort& port, std::uint8_t function, const Bytes& payload, Bytes& tx) {
+  tx = MakeFrame(function, payload);
+  port.Write(tx);
+}
+
+}  // namespace
+
+WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layout, Bytes& tx,
+                         Bytes& rx) {
+  Send(port, kFunctionLayoutWrite, NamesPayload(layout), tx);
+  if (WaitForReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
+    return WriteOutcome::kNoReplyToNames;
+  }
+  clock.Sleep(kUnitsPauseMs);
+  Send(port, kFunctionLayoutWrite, UnitsPayload(layout), tx);
+  if (WaitForReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
+    return WriteOutcome::kNoReplyToUnits;
+  }
+  return WriteOutcome::kOk;
+}
+
+bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx) {
+  Send(port, kFunctionLayoutRead, ReadRequestPayload(), tx);
+  return WaitForReply(port, clock, kReadReplyLimit, rx) == WaitResult::kReply;
+}
+
+void SendTestFrame(SerialPort& port, Clock& clock, std::uint8_t pattern, TestCounter counter,
+                   Bytes& tx) {
+  Send(port, kFunctionDisplayTest, TestPayload(pattern, counter), tx);
+  clock.Sleep(kTestPauseMs);
+}
+
+}  // namespace tavik

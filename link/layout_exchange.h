@@ -1,0 +1,33 @@
+// The exchanges with the panel as sequences on an open port, shared by the window and the
+// command-line tool. Each leaves the last frame sent in `tx` and the last reply in `rx`; opening,
+// closing and telling the user are the caller's.
+#pragma once
+
+#include <cstdint>
+
+#include "link/clock.h"
+#include "link/layout_codec.h"
+#include "link/serial_port.h"
+
+namespace tavik {
+
+inline constexpr int kWriteReplyLimit = 1000;  // empty polls per write frame
+inline constexpr int kReadReplyLimit = 2000;   // empty polls for the read reply
+inline constexpr std::uint32_t kUnitsPauseMs = 200;
+inline constexpr std::uint32_t kTestPauseMs = 100;  // longer than the 165 bytes take on the line
+
+enum class WriteOutcome { kOk, kNoReplyToNames, kNoReplyToUnits };
+
+// Names frame, wait; pause; units frame, wait. Stops after the names frame when it goes
+// unanswered. Any reply counts as acceptance. The layout must have passed CheckLayout.
+WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layout, Bytes& tx,
+                         Bytes& rx);
+
+// Sends the read request and waits for the reply; true when `rx` holds one.
+bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx);
+
+// Sends one display-test frame and pauses until it has left the port.
+void SendTestFrame(SerialPort& port, Clock& clock, std::uint8_t pattern, TestCounter counter,
+                   Bytes& tx);
+
+}  // namespace tavik

@@ -1,0 +1,26 @@
+// Frames written as the hex dumps a panel engineer reads: "80 6E 01 00 49 A9".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "link/serial_port.h"
+
+namespace tavik::testing {
+
+inline Bytes Hex(std::string_view text) {
+  Bytes out;
+  std::string digits;
+  for (const char c : text) {
+    if (c == ' ')
+      continue;
+    digits.push_back(c);
+    if (digits.size() == 2) {
+      out.push_back(static_cast<std::uint8_t>(std::stoi(digits, nullptr, 16)));
+      digits.clear();
+    }
+  }
+  return out;
+}
+
+}  // namespace tavik::testing
