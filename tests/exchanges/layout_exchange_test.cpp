@@ -1,0 +1,97 @@
+#include "link/layout_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include "link/frame.h"
+#include "tests/exchanges/hex.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
+
+namespace tavik {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeLine;
+using testing::FakePort;
+using testing::Hex;
+
+PanelLayout PellanLayout() {
+  PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3};
+  layout.codes[0] = {0, 1, 2};
+  return layout;
+}
+
+class Sequences : public ::testing::Test {
+ protected:
+  std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
+  FakePort port{line};
+  FakeClock clock;
+  Bytes tx, rx;
+
+  // The panel answers the first `answers` frames with one byte each.
+  void PanelAnswers(int answers) {
+    line->onWrite = [answers](FakeLine& l, const Bytes&) {
+      if (static_cast<int>(l.writes.size()) <= answers)
+        l.Queue({0x06});
+    };
+  }
+};
+
+TEST_F(Sequences, WriteSendsNamesThenUnitsAfterThePause) {
+  std::uint32_t sleptBeforeUnits = 0;
+  line->onWrite = [&](FakeLine& l, const Bytes&) {
+    if (l.writes.size() == 2)
+      sleptBeforeUnits = static_cast<std::uint32_t>(clock.TotalSlept());
+    l.Queue({0x06});
+  };
+  const auto namesSlept = clock.TotalSlept();
+  EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kOk);
+  ASSERT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(line->writes[0], MakeFrame(kFunctionLayoutWrite, NamesPayload(PellanLayout())));
+  EXPECT_EQ(line->writes[1], Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
+  EXPECT_EQ(tx, line->writes[1]);
+  EXPECT_EQ(rx, Hex("06"));
+  // Two polls for the first reply, then the 200 ms pause before the units frame.
+  EXPECT_GE(sleptBeforeUnits - namesSlept, kUnitsPauseMs);
+}
+
+TEST_F(Sequences, WriteStopsWhenTheNamesFrameGoesUnanswered) {
+  EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kNoReplyToNames);
+  EXPECT_EQ(line->writes.size(), 1u);
+  EXPECT_EQ(line->polls, kWriteReplyLimit);
+  EXPECT_TRUE(rx.empty());
+}
+
+TEST_F(Sequences, WriteReportsAnUnansweredUnitsFrame) {
+  PanelAnswers(1);
+  EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kNoReplyToUnits);
+  EXPECT_EQ(line->writes.size(), 2u);
+  EXPECT_TRUE(rx.empty());
+}
+
+TEST_F(Sequences, ReadSendsTheRequestAndCollectsTheReply) {
+  const Bytes reply = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
+  line->onWrite = [&](FakeLine& l, const Bytes&) { l.Queue(reply); };
+  EXPECT_TRUE(RequestLayout(port, clock, tx, rx));
+  ASSERT_EQ(line->writes.size(), 1u);
+  EXPECT_EQ(line->writes[0], Hex("80 6E 01 00 49 A9"));
+  EXPECT_EQ(rx, reply);
+}
+
+TEST_F(Sequences, ReadGivesUpAfterItsLimit) {
+  EXPECT_FALSE(RequestLayout(port, clock, tx, rx));
+  EXPECT_EQ(line->polls, kReadReplyLimit);
+  EXPECT_TRUE(rx.empty());
+}
+
+TEST_F(Sequences, TestFrameIsSentWithoutWaitingForAReply) {
+  SendTestFrame(port, clock, 0x90, TestCounter{0, 1}, tx);
+  ASSERT_EQ(line->writes.size(), 1u);
+  EXPECT_EQ(line->writes[0].size(), 165u);
+  EXPECT_EQ(Bytes(line->writes[0].end() - 2, line->writes[0].end()), Hex("E8 27"));
+  EXPECT_EQ(line->polls, 0);
+  EXPECT_EQ(clock.TotalSlept(), kTestPauseMs);
+}
+
+}  // namespace
+}  // namespace tavik
