@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "link/layout_exchange.h"
+#include "tests/exchanges/exchange_fixture.h"
+
+namespace tavik {
+namespace {
+
+using testing::Hex;
+
+const Text kStart(Text("Старт тест"_cp));
+const Text kStop(Text("Стоп тест"_cp));
+
+class TestMode : public testing::ExchangeFixture {
+ protected:
+  bool Tick() { return harness.AwaitTimerTick(res::kTestTimer); }
+  void ExpectIdle() {
+    EXPECT_EQ(dlg.m_nTestState, 1);
+    EXPECT_EQ(window().GetWindowText(res::kTestButton), kStart);
+    EXPECT_TRUE(window().IsWindowEnabled(res::kWriteButton));
+    EXPECT_TRUE(window().IsWindowEnabled(res::kReadButton));
+    EXPECT_FALSE(window().IsTimerSet(res::kTestTimer));
+  }
+  // Pattern and counter bytes of a test frame's first group, all forty being alike.
+  static Bytes Group(const Bytes& frame) {
+    for (int k = 1; k < kTestGroups; ++k) {
+      EXPECT_TRUE(std::equal(frame.begin() + 3, frame.begin() + 7, frame.begin() + 3 + 4 * k));
+    }
+    return Bytes(frame.begin() + 4, frame.begin() + 7);
+  }
+};
+
+TEST_F(TestMode, FirstThreeFramesAfterStartUp) {
+  std::vector<bool> timerSetWhileSending;
+  line->onWrite = [&](testing::FakeLine&, const Bytes&) {
+    timerSetWhileSending.push_back(window().IsTimerSet(res::kTestTimer));
+  };
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  EXPECT_EQ(window().GetWindowText(res::kTestButton), kStop);
+  EXPECT_FALSE(window().IsWindowEnabled(res::kWriteButton));
+  EXPECT_FALSE(window().IsWindowEnabled(res::kReadButton));
+  EXPECT_FALSE(harness.UserClick(res::kWriteButton));
+  EXPECT_EQ(window().TimerPeriod(res::kTestTimer), 300u);
+  EXPECT_TRUE(line->writes.empty());  // the first frame waits for the first tick
+
+  const char* groups[] = {"90 00 01", "20 00 02", "B0 00 03"};
+  const char* crcs[] = {"E8 27", "96 EB", "EC 68"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Tick());
+    ASSERT_EQ(line->writes.size(), static_cast<std::size_t>(i + 1));
+    const Bytes& frame = line->writes[i];
+    ASSERT_EQ(frame.size(), 165u);
+    EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 3), Hex("80 04 A0"));
+    EXPECT_EQ(Group(frame), Hex(groups[i]));
+    EXPECT_EQ(Bytes(frame.end() - 2, frame.end()), Hex(crcs[i]));
+    EXPECT_FALSE(line->open);
+    EXPECT_EQ(window().TimerPeriod(res::kTestTimer), 300u);
+  }
+  EXPECT_EQ(timerSetWhileSending, std::vector<bool>(3, false));
+  EXPECT_EQ(line->polls, 0);  // the panel is never listened to
+  EXPECT_EQ(clock.TotalSlept(), 3 * kTestPauseMs);
+}
+
+TEST_F(TestMode, CounterRunsThroughFourDecimalDigits) {
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  for (int i = 0; i < 10001; ++i)
+    ASSERT_TRUE(Tick());
+  ASSERT_EQ(line->writes.size(), 10001u);
+  auto counter = [&](int frame) {
+    return Bytes(line->writes[frame - 1].begin() + 5, line->writes[frame - 1].begin() + 7);
+  };
+  EXPECT_EQ(counter(100), Hex("01 00"));
+  EXPECT_EQ(counter(9999), Hex("99 99"));
+  EXPECT_EQ(counter(10000), Hex("00 00"));
+  EXPECT_EQ(counter(10001), Hex("00 01"));
+}
+
+TEST_F(TestMode, NewStartRestartsTheCounterAndContinuesThePattern) {
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(Tick());
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  ExpectIdle();
+  EXPECT_FALSE(Tick());
+
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  ASSERT_TRUE(Tick());
+  ASSERT_EQ(line->writes.size(), 6u);
+  EXPECT_EQ(Group(line->writes[5]), Hex("60 00 01"));
+}
+
+TEST_F(TestMode, TickWithoutAPortEndsTheTest) {
+  ASSERT_TRUE(harness.UserSelect(res::kPortList, 0));
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  std::vector<bool> timerSetWhileBoxShown;
+  window().onMessageBox = [&](const MessageRecord&) {
+    timerSetWhileBoxShown.push_back(window().IsTimerSet(res::kTestTimer));
+  };
+  ASSERT_TRUE(Tick());
+  ASSERT_EQ(window().Messages().size(), 1u);
+  EXPECT_EQ(window().Messages()[0].text, Text("Не выбран порт"_cp));
+  EXPECT_EQ(timerSetWhileBoxShown, std::vector<bool>{false});
+  ExpectIdle();
+  EXPECT_TRUE(line->writes.empty());
+  // The tick that sent nothing still counted.
+  EXPECT_EQ(dlg.m_nTestLo, 1);
+  EXPECT_EQ(dlg.m_nTestPattern, 0x90);
+}
+
+TEST_F(TestMode, PortThatCannotBeOpenedEndsTheTest) {
+  ports.Refuse("/dev/ttyS0");
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  ASSERT_TRUE(Tick());
+  ASSERT_EQ(window().Messages().size(), 1u);
+  EXPECT_EQ(window().Messages()[0].text, Text("Ошибка открытия порта"_cp));
+  ExpectIdle();
+  EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
+}
+
+TEST_F(TestMode, ChangingThePortStopsTheTicksButNotTheTest) {
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  ASSERT_TRUE(Tick());
+  ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
+  EXPECT_FALSE(Tick());
+  EXPECT_EQ(window().GetWindowText(res::kTestButton), kStop);
+  EXPECT_FALSE(window().IsWindowEnabled(res::kWriteButton));
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  ExpectIdle();
+}
+
+TEST_F(TestMode, RefusedFieldWarnsButTheTestStarts) {
+  ASSERT_TRUE(harness.UserType(res::kTimeEdit, "0"));
+  window().ClearMessages();
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  EXPECT_EQ(window().Messages().size(), 1u);
+  EXPECT_EQ(dlg.m_nTestState, 0);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(line->writes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "layout/catalogue.h"
+#include "link/frame.h"
+#include "link/layout_codec.h"
+#include "link/layout_exchange.h"
+#include "tests/exchanges/exchange_fixture.h"
+
+namespace tavik {
+namespace {
+
+using testing::Hex;
+
+const Text kDone(Text("Запись прошла успешно"_cp));
+const Text kNoReply(Text("Нет ответа"_cp));
+const Text kInvalid(Text("Недопустимый аргумент."_cp));
+
+class WriteExchange : public testing::ExchangeFixture {
+ protected:
+  void ExpectOneBox(const Text& text, const Text& caption, BoxIcon icon) {
+    ASSERT_EQ(window().Messages().size(), 1u);
+    EXPECT_EQ(window().Messages()[0].text, text);
+    EXPECT_EQ(window().Messages()[0].caption, caption);
+    EXPECT_EQ(window().Messages()[0].icon, icon);
+  }
+  // Nothing reached the port: it was never opened.
+  void ExpectNothingSent() {
+    EXPECT_EQ(line->opens, 0);
+    EXPECT_TRUE(line->writes.empty());
+  }
+  // Sets every line of every screen, as the user would, screen by screen.
+  void ChooseEverywhere(int item) {
+    for (int s = 0; s < kMaxScreens; ++s) {
+      ASSERT_TRUE(harness.UserClick(res::kScreenRadios[s]));
+      for (int l = 0; l < kMaxLines; ++l)
+        ASSERT_TRUE(harness.UserSelect(res::LineList(l), item));
+    }
+  }
+};
+
+TEST_F(WriteExchange, PellanLayoutGoesOutAsTwoFramesAndIsReportedAfterThePortCloses) {
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, kPellanPosition));
+  ASSERT_TRUE(harness.UserType(res::kTimeEdit, "5"));
+  PanelAnswers({Hex("06")});
+  WatchBoxes();
+  window().SetTimer(res::kTestTimer, 300);
+
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+
+  EXPECT_FALSE(window().IsTimerSet(res::kTestTimer));
+  ASSERT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(line->writes[0],
+            Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 04 51 62 61 74"
+                " ED 97"));
+  EXPECT_EQ(line->writes[1], Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
+  ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
+  EXPECT_EQ(openWhileBoxShown, std::vector<bool>{true});
+  EXPECT_FALSE(line->open);
+  EXPECT_EQ(line->closes, 1);
+}
+
+TEST_F(WriteExchange, StartUpLayout) {
+  PanelAnswers({Hex("06")});
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ASSERT_EQ(line->writes.size(), 2u);
+  const Bytes& names = line->writes[0];
+  const Bytes& units = line->writes[1];
+  ASSERT_EQ(names.size(), 190u);
+  EXPECT_EQ(Bytes(names.begin(), names.begin() + 16),
+            Hex("80 6D B9 01 00 01 04 08 00 02 55 61 01 02 55 62"));
+  EXPECT_EQ(Bytes(names.end() - 2, names.end()), Hex("6F 73"));
+  ASSERT_EQ(units.size(), 86u);
+  EXPECT_EQ(Bytes(units.begin(), units.begin() + 8), Hex("80 6D 51 02 01 56 01 56"));
+  EXPECT_EQ(Bytes(units.end() - 4, units.end()), Hex("01 41 A3 06"));
+  ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
+}
+
+TEST_F(WriteExchange, OnlyTheScreensAndLinesInForceGoOut) {
+  ASSERT_TRUE(harness.UserClick(res::kLineModeCheck));  // 3 lines a screen
+  ASSERT_TRUE(harness.UserType(res::kScreensEdit, "2"));
+  PanelAnswers({Hex("06")});
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+
+  PanelLayout expected{.converter = 0, .time = 1, .screens = 2, .lines = 3};
+  expected.codes[0] = expected.codes[1] = {0, 1, 2};
+  ASSERT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(line->writes[0], MakeFrame(kFunctionLayoutWrite, NamesPayload(expected)));
+  EXPECT_EQ(line->writes[1], MakeFrame(kFunctionLayoutWrite, UnitsPayload(expected)));
+  EXPECT_EQ(line->writes[0][6], 1);  // screens - 1
+  EXPECT_EQ(line->writes[0][7], 3);
+}
+
+TEST_F(WriteExchange, NoReplyToTheNamesFrameShowsOneBoxAndSendsNoUnits) {
+  WatchBoxes();
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  EXPECT_EQ(line->writes.size(), 1u);
+  EXPECT_EQ(line->polls, kWriteReplyLimit);
+  ExpectOneBox(kNoReply, "Error!", BoxIcon::kWarning);
+  EXPECT_EQ(openWhileBoxShown, std::vector<bool>{true});
+  EXPECT_FALSE(line->open);
+}
+
+TEST_F(WriteExchange, NoReplyToTheUnitsFrame) {
+  PanelAnswers({Hex("06"), {}});
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  EXPECT_EQ(line->writes.size(), 2u);
+  ExpectOneBox(kNoReply, "Error!", BoxIcon::kWarning);
+  EXPECT_FALSE(line->open);
+}
+
+TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAnswerTheSecondFrame) {
+  // The panel answers the names frame in two bursts; the second burst is still queued when the
+  // units frame goes out and counts as its reply.
+  line->onWrite = [](testing::FakeLine& l, const Bytes&) {
+    if (l.writes.size() == 1)
+      l.Queue(Hex("06"));
+  };
+  line->onPoll = [](testing::FakeLine& l) {
+    if (l.writes.size() == 1 && l.polls == 3)
+      l.Queue(Hex("15"));
+  };
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  EXPECT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(dlg.m_rxBytes, Hex("15"));
+  ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
+}
+
+TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {
+  // The panel holds screen 2 with other parameters than the window last showed there.
+  Bytes reply = Hex("80 6E 00 00 07 01 08");
+  for (int i = 0; i < 16; ++i)
+    reply.insert(reply.end(), {0x00, std::uint8_t(i < 8 ? i : 20 + i)});
+  PanelAnswers({reply});
+  ASSERT_TRUE(harness.UserClick(res::kReadButton));
+  ASSERT_TRUE(window().Messages().empty());
+
+  line->writes.clear();
+  PanelAnswers({Hex("06")});
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  PanelLayout expected{.converter = 0, .time = 7, .screens = 2, .lines = 8};
+  expected.codes[0] = {0, 1, 2, 3, 4, 5, 6, 7};
+  expected.codes[1] = {28, 29, 30, 31, 32, 33, 34, 35};  // "Qfc" ... "DPFb"
+  ASSERT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(line->writes[0], MakeFrame(kFunctionLayoutWrite, NamesPayload(expected)));
+  EXPECT_EQ(line->writes[1], MakeFrame(kFunctionLayoutWrite, UnitsPayload(expected)));
+}
+
+TEST_F(WriteExchange, RefusedTimeOrScreenCountSendsNothing) {
+  struct Case {
+    ControlId edit;
+    const char* text;
+    const char* valid;
+  };
+  for (const Case c : {Case{res::kTimeEdit, "0", "1"}, Case{res::kTimeEdit, "", "1"},
+                       Case{res::kScreensEdit, "7", "5"}}) {
+    SCOPED_TRACE(::testing::Message() << c.edit << " '" << c.text << "'");
+    harness.UserType(c.edit, c.text);
+    window().ClearMessages();
+    ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+    ASSERT_EQ(window().Messages().size(), 1u);  // the validation message alone
+    EXPECT_EQ(window().Messages()[0].icon, BoxIcon::kExclamation);
+    ExpectNothingSent();
+    harness.UserType(c.edit, c.valid);
+  }
+}
+
+TEST_F(WriteExchange, OversizeLayoutIsRefusedBeforeThePortOpens) {
+  ChooseEverywhere(0);  // forty empty lines: 285 bytes of names
+  window().ClearMessages();
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ASSERT_EQ(window().Messages().size(), 1u);
+  const auto& box = window().Messages()[0];
+  EXPECT_EQ(box.caption, "Error!");
+  EXPECT_EQ(box.icon, BoxIcon::kWarning);
+  EXPECT_NE(box.text.find("35 "), Text::npos) << Cp1251ToUtf8(box.text);
+  EXPECT_NE(box.text.find(" 5 "), Text::npos) << Cp1251ToUtf8(box.text);
+  ExpectNothingSent();
+
+  // Three lines a screen fit.
+  ASSERT_TRUE(harness.UserClick(res::kLineModeCheck));
+  window().ClearMessages();
+  PanelAnswers({Hex("06")});
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
+}
+
+TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefused) {
+  ASSERT_TRUE(harness.UserSelect(res::LineList(0), 21));    // "Qc", code 20
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 3));  // KR1xx offers 15 entries
+  window().ClearMessages();
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ExpectOneBox(kInvalid, "tavik", BoxIcon::kStop);
+  ExpectNothingSent();
+}
+
+TEST_F(WriteExchange, ListsLeftEmptyByAReadOfAnUnknownFamilyRefuseTheWrite) {
+  PanelAnswers({Hex("80 6E 00 07 05 00 03 00 00 00 01 00 02 00 00")});
+  ASSERT_TRUE(harness.UserClick(res::kReadButton));
+  ASSERT_EQ(window().GetCount(res::LineList(0)), 0);
+  window().ClearMessages();
+  line->writes.clear();
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ExpectOneBox(kInvalid, "tavik", BoxIcon::kStop);
+  EXPECT_TRUE(line->writes.empty());
+}
+
+TEST_F(WriteExchange, NoPortChosenSendsNothingBeyondItsWarning) {
+  ASSERT_TRUE(harness.UserSelect(res::kPortList, 0));
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ExpectOneBox(Text("Не выбран порт"_cp), "Error!", BoxIcon::kWarning);
+  ExpectNothingSent();
+}
+
+}  // namespace
+}  // namespace tavik
