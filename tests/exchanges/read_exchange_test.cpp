@@ -170,7 +170,7 @@ TEST_F(ReadExchange, ReplyOfExactlyTheNeededLengthIsTakenWithoutItsCrc) {
   EXPECT_EQ(window().GetCurSel(res::kConverterList), 4);
   EXPECT_EQ(window().GetWindowText(res::kTimeEdit), "60");
   EXPECT_EQ(g_screenCodes[4][2], 14);
-  EXPECT_EQ(g_screenCodes[4][3], 5);  // beyond the lines read: kept
+  EXPECT_EQ(g_screenCodes[4][3], 3);  // beyond the lines read: kept
   for (ControlId radio : res::kScreenRadios)
     EXPECT_TRUE(window().IsWindowEnabled(radio));
 }

@@ -109,15 +109,15 @@ TEST_F(WriteExchange, NoReplyToTheUnitsFrame) {
 }
 
 TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAnswerTheSecondFrame) {
-  // The panel answers the names frame in two bursts; the second burst is still queued when the
-  // units frame goes out and counts as its reply.
+  // The panel answers the names frame late in a second burst, during the pause: still queued
+  // when the units frame goes out, it counts as that frame's reply.
   line->onWrite = [](testing::FakeLine& l, const Bytes&) {
     if (l.writes.size() == 1)
       l.Queue(Hex("06"));
   };
-  line->onPoll = [](testing::FakeLine& l) {
-    if (l.writes.size() == 1 && l.polls == 3)
-      l.Queue(Hex("15"));
+  clock.onSleep = [this](std::uint32_t ms) {
+    if (ms == kUnitsPauseMs)
+      line->Queue(Hex("15"));
   };
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   EXPECT_EQ(line->writes.size(), 2u);
