@@ -12,12 +12,25 @@ namespace {
 
 // A names frame that would not fit: how much to take away, in the words of the window.
 Text TooLongMessage(const LayoutProblem& problem) {
-  return Text("Макет не помещается в кадр: названия строк длиннее допустимого на "_cp) +
-         std::to_string(problem.excessBytes) + Text(" байт.\nУберите не менее "_cp) +
+  return Text("Макет не помещается в кадр панели: названия параметров длиннее допустимого на "_cp) +
+         std::to_string(problem.excessBytes) + Text(" байт.\nУберите строки (не меньше "_cp) +
          std::to_string(problem.linesToDrop) +
          Text(
-             " строк (уменьшите число экранов или строк на экране) или выберите параметры с "
-             "более короткими названиями."_cp);
+             "): уменьшите число экранов или строк на экране, или выберите параметры с более "
+             "короткими названиями."_cp);
+}
+
+// Whether the line lists, as the user sees them, show every line in force. Lists left empty by
+// a read of an unknown converter family show none.
+bool ListsShowEveryLine(const PanelLayout& layout, int listLength) {
+  for (int s = 0; s < layout.screens; ++s) {
+    for (int l = 0; l < layout.lines; ++l) {
+      const auto item = OfferedItem(layout.converter, layout.codes[s][l]);
+      if (!item || *item >= listLength)
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -34,23 +47,13 @@ void CTavikDlg::OnClickedWrite() {
                            .screens = m_nScreens,
                            .lines = m_nLines,
                            .codes = g_screenCodes};
+  // Nothing goes out that the panel would show under another parameter's name, or get cut short.
   const auto problem = CheckLayout(layout);
   if (problem && problem->kind == LayoutProblem::Kind::kNamesTooLong) {
     MessageBox(TooLongMessage(*problem), Text("Error!"), BoxIcon::kWarning);
     return;
   }
-  // Every other refusal means a line the lists cannot show (or a field the window cannot hold):
-  // the frames would name a parameter other than the one coded. The same holds when the lists
-  // were left empty by a read of an unknown converter family.
-  bool listsHoldEveryLine = !problem;
-  for (int s = 0; listsHoldEveryLine && s < layout.screens; ++s) {
-    for (int l = 0; l < layout.lines; ++l) {
-      const auto item = OfferedItem(converter, layout.codes[s][l]);
-      if (!item || *item >= m_cbLine[0].GetCount())
-        listsHoldEveryLine = false;
-    }
-  }
-  if (!listsHoldEveryLine) {
+  if (problem || !ListsShowEveryLine(layout, m_cbLine[0].GetCount())) {
     AfxMessageBox(Text("Недопустимый аргумент."_cp), BoxIcon::kStop);
     return;
   }
@@ -64,7 +67,7 @@ void CTavikDlg::OnClickedWrite() {
   } else {
     MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
   }
-  ClosePort();
+  ClosePort();  // only now: the port stays open while the box is shown
 }
 
 }  // namespace tavik

@@ -172,8 +172,9 @@ TEST_F(WriteExchange, OversizeLayoutIsRefusedBeforeThePortOpens) {
   const auto& box = window().Messages()[0];
   EXPECT_EQ(box.caption, "Error!");
   EXPECT_EQ(box.icon, BoxIcon::kWarning);
-  EXPECT_NE(box.text.find("35 "), Text::npos) << Cp1251ToUtf8(box.text);
-  EXPECT_NE(box.text.find(" 5 "), Text::npos) << Cp1251ToUtf8(box.text);
+  // By how much, and how many lines must go.
+  EXPECT_NE(box.text.find("на 35 байт"_cp), Text::npos) << Cp1251ToUtf8(box.text);
+  EXPECT_NE(box.text.find("(не меньше 5)"_cp), Text::npos) << Cp1251ToUtf8(box.text);
   ExpectNothingSent();
 
   // Three lines a screen fit.
