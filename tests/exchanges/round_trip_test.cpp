@@ -1,0 +1,186 @@
+// The window writes a layout to a running tavik-panel over a pseudo-terminal and the program's
+// own port backend, forgets it, and reads it back: what comes back is what was written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/tavik_dlg.h"
+#include "layout/catalogue.h"
+#include "layout/layout_store.h"
+#include "qt/qt_serial_port.h"
+#include "res/control_ids.h"
+#include "tests/platform/window_harness.h"
+#include "tests/support/qt_application.h"
+
+extern char** environ;
+
+namespace tavik {
+namespace {
+
+// tavik-panel on a fresh pseudo-terminal; what it prints goes to a file, so that it never waits
+// on a reader. Stopped with SIGTERM at the end.
+class PanelProcess {
+ public:
+  PanelProcess() {
+    log_ = std::filesystem::temp_directory_path() /
+           ("tavik-round-trip-" + std::to_string(::getpid()) + ".log");
+    std::string path = TAVIK_PANEL_PATH;
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The first line it prints is the terminal's path.
+    for (int tries = 0; pid_ > 0 && terminal_.empty() && tries < 1000; ++tries) {
+      std::ifstream log(log_);
+      std::string line;
+      if (std::getline(log, line) && log.good())
+        terminal_ = line;
+      if (terminal_.empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~PanelProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(log_, ignored);
+  }
+  PanelProcess(const PanelProcess&) = delete;
+  PanelProcess& operator=(const PanelProcess&) = delete;
+
+  const std::string& terminal() const { return terminal_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path log_;
+  std::string terminal_;
+};
+
+struct Case {
+  int converter;
+  bool threeLines;
+};
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) {
+  static const char* const kNames[] = {"KR4xx", "KR3xx", "KR2xx", "KR1xx", "DCM2", "Pellan"};
+  return std::string(kNames[info.param.converter]) +
+         (info.param.threeLines ? "_3lines" : "_8lines");
+}
+
+class RoundTrip : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    ResetLayoutStore();
+    ASSERT_FALSE(panel.terminal().empty()) << "tavik-panel did not start";
+    ports = std::make_unique<QtPortProvider>(std::vector<std::string>{panel.terminal()});
+    dlg = std::make_unique<CTavikDlg>(
+        DialogServices{harness.window(), *ports, SystemClock(), "tavik"});
+    harness.window().SetEventSink(dlg.get());
+    ASSERT_TRUE(dlg->OnInitDialog());
+    const int portItem = harness.window().GetCount(res::kPortList) - 1;
+    ASSERT_EQ(harness.window().GetLBText(res::kPortList, portItem), panel.terminal());
+    ASSERT_TRUE(harness.UserSelect(res::kPortList, portItem));
+  }
+  void TearDown() override { ResetLayoutStore(); }
+
+  std::vector<MessageRecord> Boxes() {
+    auto boxes = harness.Messages();
+    harness.memory().ClearMessages();
+    return boxes;
+  }
+
+  PanelProcess panel;
+  testing::MemoryHarness harness;
+  std::unique_ptr<QtPortProvider> ports;
+  std::unique_ptr<CTavikDlg> dlg;
+};
+
+TEST_P(RoundTrip, ReadGivesBackWhatWasWritten) {
+  const auto [converter, threeLines] = GetParam();
+  const int lines = threeLines ? 3 : 8;
+  // Forty lines of long names would not fit one frame; thirty always do.
+  const int screens = threeLines ? 5 - converter % 2 : 3 - converter % 2;
+  const int time = 10 + 7 * converter;
+
+  // Compose the layout as a user would.
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, converter));
+  if (harness.window().GetCheck(res::kLineModeCheck) != threeLines) {
+    ASSERT_TRUE(harness.UserClick(res::kLineModeCheck));  // checked: 3 lines a screen
+  }
+  ASSERT_EQ(dlg->m_nLines, lines);
+  ASSERT_TRUE(harness.UserType(res::kScreensEdit, std::to_string(screens)));
+  ASSERT_TRUE(harness.UserType(res::kTimeEdit, std::to_string(time)));
+  const int offered = ListLength(converter);
+  for (int s = 0; s < screens; ++s) {
+    ASSERT_TRUE(harness.UserClick(res::kScreenRadios[s]));
+    for (int l = 0; l < lines; ++l) {
+      if (harness.window().GetCount(res::LineList(l)) == 0) {
+        // Pellan's lists 4 to 8 are empty: such lines are empty lines, as a read of a panel
+        // holding them would leave them.
+        g_screenCodes[s][l] = kEmptyCode;
+        continue;
+      }
+      ASSERT_TRUE(harness.UserSelect(res::LineList(l), (s * 8 + l) * 7 % offered));
+    }
+  }
+  const ScreenGrid written = g_screenCodes;
+  Boxes();
+
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes[0].text, Text("Запись прошла успешно"_cp));
+
+  // Forget it: another converter, the start-up layout, other numbers.
+  ResetLayoutStore();
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, converter == 4 ? 1 : 4));
+  ASSERT_TRUE(harness.UserType(res::kTimeEdit, "1"));
+  Boxes();
+
+  ASSERT_TRUE(harness.UserClick(res::kReadButton));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(harness.window().GetCurSel(res::kConverterList), converter < 4 ? 0 : converter);
+  EXPECT_EQ(dlg->m_nTime, time);
+  EXPECT_EQ(dlg->m_nScreens, screens);
+  EXPECT_EQ(dlg->m_nLines, lines);
+  EXPECT_EQ(harness.window().GetCheck(res::kLineModeCheck), threeLines);
+  for (int s = 0; s < screens; ++s) {
+    for (int l = 0; l < lines; ++l) {
+      EXPECT_EQ(g_screenCodes[s][l], written[s][l]) << "screen " << s + 1 << " line " << l + 1;
+    }
+  }
+  // Screen 1 shows what was written there.
+  const auto family = *FamilyOfConverter(converter);
+  for (int l = 0; l < lines; ++l) {
+    const int item = ItemOfCode(family, written[0][l]);
+    const int count = harness.window().GetCount(res::LineList(l));
+    EXPECT_EQ(harness.window().GetCurSel(res::LineList(l)), item < count ? item : -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryConverterAndLineMode, RoundTrip,
+                         ::testing::Values(Case{0, false}, Case{0, true}, Case{1, false},
+                                           Case{1, true}, Case{2, false}, Case{2, true},
+                                           Case{3, false}, Case{3, true}, Case{4, false},
+                                           Case{4, true}, Case{5, false}, Case{5, true}),
+                         Name);
+
+}  // namespace
+}  // namespace tavik
