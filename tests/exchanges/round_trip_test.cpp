@@ -78,6 +78,10 @@ struct Case {
   bool threeLines;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "converter " << c.converter << (c.threeLines ? ", 3 lines" : ", 8 lines");
+}
+
 std::string Name(const ::testing::TestParamInfo<Case>& info) {
   static const char* const kNames[] = {"KR4xx", "KR3xx", "KR2xx", "KR1xx", "DCM2", "Pellan"};
   return std::string(kNames[info.param.converter]) +
