@@ -1,5 +1,6 @@
-// The window writes a layout to a running tavik-panel over a pseudo-terminal and the program's
-// own port backend, forgets it, and reads it back: what comes back is what was written.
+// The window and the program's own port backend against a running tavik-panel on a
+// pseudo-terminal: a layout written, forgotten and read back is what was written, and the
+// display test's frames reach the panel as counter frames.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -66,6 +67,14 @@ class PanelProcess {
   PanelProcess& operator=(const PanelProcess&) = delete;
 
   const std::string& terminal() const { return terminal_; }
+  // What the panel has printed so far, one line each.
+  std::vector<std::string> Log() const {
+    std::ifstream log(log_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+      lines.push_back(line);
+    return lines;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -88,7 +97,7 @@ std::string Name(const ::testing::TestParamInfo<Case>& info) {
          (info.param.threeLines ? "_3lines" : "_8lines");
 }
 
-class RoundTrip : public ::testing::TestWithParam<Case> {
+class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLayoutStore();
@@ -115,6 +124,8 @@ class RoundTrip : public ::testing::TestWithParam<Case> {
   std::unique_ptr<QtPortProvider> ports;
   std::unique_ptr<CTavikDlg> dlg;
 };
+
+class RoundTrip : public EndToEnd, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(RoundTrip, ReadGivesBackWhatWasWritten) {
   const auto [converter, threeLines] = GetParam();
@@ -177,6 +188,29 @@ TEST_P(RoundTrip, ReadGivesBackWhatWasWritten) {
     const int count = harness.window().GetCount(res::LineList(l));
     EXPECT_EQ(harness.window().GetCurSel(res::LineList(l)), item < count ? item : -1);
   }
+}
+
+TEST_F(EndToEnd, DisplayTestFramesReachThePanel) {
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  for (int tick = 0; tick < 3; ++tick)
+    ASSERT_TRUE(harness.AwaitTimerTick(res::kTestTimer));
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  EXPECT_TRUE(Boxes().empty());
+
+  const std::vector<std::string> expected = {"test frame: counter 0001, pattern 90",
+                                             "test frame: counter 0002, pattern 20",
+                                             "test frame: counter 0003, pattern B0"};
+  std::vector<std::string> seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seen.clear();
+    for (const auto& line : panel.Log()) {
+      if (line.find("test frame") != std::string::npos)
+        seen.push_back(line.substr(3));
+    }
+  }
+  EXPECT_EQ(seen, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConverterAndLineMode, RoundTrip,
