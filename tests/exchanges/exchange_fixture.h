@@ -6,23 +6,31 @@
 
 #include <vector>
 
+#include "app/tavik_dlg.h"
 #include "layout/layout_store.h"
 #include "res/control_ids.h"
 #include "tests/exchanges/hex.h"
-#include "tests/link/dialog_fixture.h"
+#include "tests/platform/window_harness.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
 
 namespace tavik::testing {
 
-class ExchangeFixture : public DialogFixture {
+class ExchangeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLayoutStore();
     line = ports.Add("/dev/ttyS0");
-    Open();
+    harness.window().SetEventSink(&dlg);
+    ASSERT_TRUE(dlg.OnInitDialog());
     ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
     window().ClearMessages();
   }
-  void TearDown() override { ResetLayoutStore(); }
+  void TearDown() override {
+    harness.window().SetEventSink(nullptr);
+    ResetLayoutStore();
+  }
+  MemoryWindow& window() { return harness.memory(); }
 
   // The panel answers every frame with `reply`, or each frame in turn with one of `replies`
   // (an empty one: no answer).
@@ -42,6 +50,10 @@ class ExchangeFixture : public DialogFixture {
 
   std::vector<Text> LineItems(int list) { return window().Items(res::LineList(list)); }
 
+  MemoryHarness harness;
+  FakePorts ports;
+  FakeClock clock;
+  CTavikDlg dlg{DialogServices{harness.window(), ports, clock, "tavik"}};
   std::shared_ptr<FakeLine> line;
   std::vector<bool> openWhileBoxShown;
 };
