@@ -21,7 +21,7 @@
 #include "qt/qt_serial_port.h"
 #include "res/control_ids.h"
 #include "tests/platform/window_harness.h"
-#include "tests/support/qt_application.h"
+#include "tests/qt/qt_harness.h"
 
 extern char** environ;
 
@@ -82,100 +82,131 @@ class PanelProcess {
   std::string terminal_;
 };
 
+// The window the dialog runs on: held in memory, or the program's own on real widgets.
+enum class Shell { kMemory, kQt };
+
+std::unique_ptr<testing::WindowHarness> MakeHarness(Shell shell) {
+  if (shell == Shell::kQt)
+    return std::make_unique<testing::QtHarness>();
+  return std::make_unique<testing::MemoryHarness>();
+}
+
+const char* ShellName(Shell shell) {
+  return shell == Shell::kQt ? "QtWindow" : "MemoryWindow";
+}
+
 struct Case {
+  Shell shell;
   int converter;
   bool threeLines;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << "converter " << c.converter << (c.threeLines ? ", 3 lines" : ", 8 lines");
+  *os << ShellName(c.shell) << ", converter " << c.converter
+      << (c.threeLines ? ", 3 lines" : ", 8 lines");
 }
 
 std::string Name(const ::testing::TestParamInfo<Case>& info) {
   static const char* const kNames[] = {"KR4xx", "KR3xx", "KR2xx", "KR1xx", "DCM2", "Pellan"};
-  return std::string(kNames[info.param.converter]) +
+  return std::string(ShellName(info.param.shell)) + "_" + kNames[info.param.converter] +
          (info.param.threeLines ? "_3lines" : "_8lines");
 }
 
 class EndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Start(Shell shell) {
     ResetLayoutStore();
     ASSERT_FALSE(panel.terminal().empty()) << "tavik-panel did not start";
+    harness_ = MakeHarness(shell);
     ports = std::make_unique<QtPortProvider>(std::vector<std::string>{panel.terminal()});
     dlg = std::make_unique<CTavikDlg>(
-        DialogServices{harness.window(), *ports, SystemClock(), "tavik"});
-    harness.window().SetEventSink(dlg.get());
+        DialogServices{harness().window(), *ports, SystemClock(), "tavik"});
+    harness().window().SetEventSink(dlg.get());
     ASSERT_TRUE(dlg->OnInitDialog());
-    const int portItem = harness.window().GetCount(res::kPortList) - 1;
-    ASSERT_EQ(harness.window().GetLBText(res::kPortList, portItem), panel.terminal());
-    ASSERT_TRUE(harness.UserSelect(res::kPortList, portItem));
+    const int portItem = window().GetCount(res::kPortList) - 1;
+    ASSERT_EQ(window().GetLBText(res::kPortList, portItem), panel.terminal());
+    ASSERT_TRUE(harness().UserSelect(res::kPortList, portItem));
   }
-  void TearDown() override { ResetLayoutStore(); }
+  void TearDown() override {
+    if (harness_)
+      harness_->window().SetEventSink(nullptr);
+    ResetLayoutStore();
+  }
 
+  testing::WindowHarness& harness() { return *harness_; }
+  Window& window() { return harness_->window(); }
+  // The boxes shown since the last call.
   std::vector<MessageRecord> Boxes() {
-    auto boxes = harness.Messages();
-    harness.memory().ClearMessages();
-    return boxes;
+    const auto all = harness().Messages();
+    std::vector<MessageRecord> fresh(all.begin() + static_cast<std::ptrdiff_t>(boxesSeen_),
+                                     all.end());
+    boxesSeen_ = all.size();
+    return fresh;
   }
 
   PanelProcess panel;
-  testing::MemoryHarness harness;
+  std::unique_ptr<testing::WindowHarness> harness_;
   std::unique_ptr<QtPortProvider> ports;
   std::unique_ptr<CTavikDlg> dlg;
+
+ private:
+  std::size_t boxesSeen_ = 0;
 };
 
-class RoundTrip : public EndToEnd, public ::testing::WithParamInterface<Case> {};
+class RoundTrip : public EndToEnd, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override { Start(GetParam().shell); }
+};
 
 TEST_P(RoundTrip, ReadGivesBackWhatWasWritten) {
-  const auto [converter, threeLines] = GetParam();
+  const auto [shell, converter, threeLines] = GetParam();
   const int lines = threeLines ? 3 : 8;
   // Forty lines of long names would not fit one frame; thirty always do.
   const int screens = threeLines ? 5 - converter % 2 : 3 - converter % 2;
   const int time = 10 + 7 * converter;
 
   // Compose the layout as a user would.
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, converter));
-  if (harness.window().GetCheck(res::kLineModeCheck) != threeLines) {
-    ASSERT_TRUE(harness.UserClick(res::kLineModeCheck));  // checked: 3 lines a screen
+  ASSERT_TRUE(harness().UserSelect(res::kConverterList, converter));
+  if (window().GetCheck(res::kLineModeCheck) != threeLines) {
+    ASSERT_TRUE(harness().UserClick(res::kLineModeCheck));  // checked: 3 lines a screen
   }
   ASSERT_EQ(dlg->m_nLines, lines);
-  ASSERT_TRUE(harness.UserType(res::kScreensEdit, std::to_string(screens)));
-  ASSERT_TRUE(harness.UserType(res::kTimeEdit, std::to_string(time)));
+  ASSERT_TRUE(harness().UserType(res::kScreensEdit, std::to_string(screens)));
+  ASSERT_TRUE(harness().UserType(res::kTimeEdit, std::to_string(time)));
   const int offered = ListLength(converter);
   for (int s = 0; s < screens; ++s) {
-    ASSERT_TRUE(harness.UserClick(res::kScreenRadios[s]));
+    ASSERT_TRUE(harness().UserClick(res::kScreenRadios[s]));
     for (int l = 0; l < lines; ++l) {
-      if (harness.window().GetCount(res::LineList(l)) == 0) {
+      if (window().GetCount(res::LineList(l)) == 0) {
         // Pellan's lists 4 to 8 are empty: such lines are empty lines, as a read of a panel
         // holding them would leave them.
         g_screenCodes[s][l] = kEmptyCode;
         continue;
       }
-      ASSERT_TRUE(harness.UserSelect(res::LineList(l), (s * 8 + l) * 7 % offered));
+      ASSERT_TRUE(harness().UserSelect(res::LineList(l), (s * 8 + l) * 7 % offered));
     }
   }
   const ScreenGrid written = g_screenCodes;
   Boxes();
 
-  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ASSERT_TRUE(harness().UserClick(res::kWriteButton));
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   ASSERT_EQ(boxes[0].text, Text("Запись прошла успешно"_cp));
 
   // Forget it: another converter, the start-up layout, other numbers.
   ResetLayoutStore();
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, converter == 4 ? 1 : 4));
-  ASSERT_TRUE(harness.UserType(res::kTimeEdit, "1"));
+  ASSERT_TRUE(harness().UserSelect(res::kConverterList, converter == 4 ? 1 : 4));
+  ASSERT_TRUE(harness().UserType(res::kTimeEdit, "1"));
   Boxes();
 
-  ASSERT_TRUE(harness.UserClick(res::kReadButton));
+  ASSERT_TRUE(harness().UserClick(res::kReadButton));
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(harness.window().GetCurSel(res::kConverterList), converter < 4 ? 0 : converter);
+  EXPECT_EQ(window().GetCurSel(res::kConverterList), converter < 4 ? 0 : converter);
   EXPECT_EQ(dlg->m_nTime, time);
   EXPECT_EQ(dlg->m_nScreens, screens);
   EXPECT_EQ(dlg->m_nLines, lines);
-  EXPECT_EQ(harness.window().GetCheck(res::kLineModeCheck), threeLines);
+  EXPECT_EQ(window().GetCheck(res::kLineModeCheck), threeLines);
   for (int s = 0; s < screens; ++s) {
     for (int l = 0; l < lines; ++l) {
       EXPECT_EQ(g_screenCodes[s][l], written[s][l]) << "screen " << s + 1 << " line " << l + 1;
@@ -185,16 +216,21 @@ TEST_P(RoundTrip, ReadGivesBackWhatWasWritten) {
   const auto family = *FamilyOfConverter(converter);
   for (int l = 0; l < lines; ++l) {
     const int item = ItemOfCode(family, written[0][l]);
-    const int count = harness.window().GetCount(res::LineList(l));
-    EXPECT_EQ(harness.window().GetCurSel(res::LineList(l)), item < count ? item : -1);
+    const int count = window().GetCount(res::LineList(l));
+    EXPECT_EQ(window().GetCurSel(res::LineList(l)), item < count ? item : -1);
   }
 }
 
-TEST_F(EndToEnd, DisplayTestFramesReachThePanel) {
-  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+class DisplayTest : public EndToEnd, public ::testing::WithParamInterface<Shell> {
+ protected:
+  void SetUp() override { Start(GetParam()); }
+};
+
+TEST_P(DisplayTest, FramesReachThePanel) {
+  ASSERT_TRUE(harness().UserClick(res::kTestButton));
   for (int tick = 0; tick < 3; ++tick)
-    ASSERT_TRUE(harness.AwaitTimerTick(res::kTestTimer));
-  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+    ASSERT_TRUE(harness().AwaitTimerTick(res::kTestTimer));
+  ASSERT_TRUE(harness().UserClick(res::kTestButton));
   EXPECT_TRUE(Boxes().empty());
 
   const std::vector<std::string> expected = {"test frame: counter 0001, pattern 90",
@@ -213,12 +249,24 @@ TEST_F(EndToEnd, DisplayTestFramesReachThePanel) {
   EXPECT_EQ(seen, expected);
 }
 
+INSTANTIATE_TEST_SUITE_P(OnEachWindow, DisplayTest, ::testing::Values(Shell::kMemory, Shell::kQt),
+                         [](const ::testing::TestParamInfo<Shell>& info) {
+                           return std::string(ShellName(info.param));
+                         });
+
+std::vector<Case> EveryConverterAndLineMode() {
+  std::vector<Case> cases;
+  for (Shell shell : {Shell::kMemory, Shell::kQt}) {
+    for (int converter = 0; converter < kConverterCount; ++converter) {
+      for (bool threeLines : {false, true})
+        cases.push_back({shell, converter, threeLines});
+    }
+  }
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryConverterAndLineMode, RoundTrip,
-                         ::testing::Values(Case{0, false}, Case{0, true}, Case{1, false},
-                                           Case{1, true}, Case{2, false}, Case{2, true},
-                                           Case{3, false}, Case{3, true}, Case{4, false},
-                                           Case{4, true}, Case{5, false}, Case{5, true}),
-                         Name);
+                         ::testing::ValuesIn(EveryConverterAndLineMode()), Name);
 
 }  // namespace
 }  // namespace tavik
