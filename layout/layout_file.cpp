@@ -1,0 +1,214 @@
+#include "layout/layout_file.h"
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "layout/catalogue.h"
+#include "platform/cp1251.h"
+
+namespace tavik {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 5> kKeys = {"converter", "time", "screens", "lines",
+                                                   "layout"};
+
+std::string Quoted(std::string_view text) {
+  return json(std::string(text)).dump();
+}
+
+std::string LinePlace(int screen, int line) {
+  return "layout[" + std::to_string(screen) + "][" + std::to_string(line) + "]";
+}
+
+// Reads and checks the fields of one file, stopping at the first fault.
+class Reader {
+ public:
+  explicit Reader(const std::string& file) : file_(file) {}
+
+  [[noreturn]] void Fail(const std::string& place, const std::string& problem) const {
+    throw LayoutFileError(file_, place, problem);
+  }
+
+  json Parse(std::string_view text) const {
+    try {
+      return json::parse(text);
+    } catch (const json::parse_error& error) {
+      // "[json.exception.parse_error.101] parse error at line 2, column 7: ..." -> from "line".
+      std::string what = error.what();
+      const auto at = what.find("at line");
+      Fail("", "not JSON: " + (at == std::string::npos ? what : what.substr(at + 3)));
+    }
+  }
+
+  void CheckKeys(const json& root) const {
+    if (!root.is_object())
+      Fail("", "the file must hold one JSON object");
+    for (const auto& [key, value] : root.items()) {
+      if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
+        Fail(key, "unknown key; a layout file has converter, time, screens, lines and layout");
+      }
+    }
+    for (auto key : kKeys) {
+      if (!root.contains(key))
+        Fail(std::string(key), "missing");
+    }
+  }
+
+  int Converter(const json& value) const {
+    if (value.is_string()) {
+      const auto& text = value.get_ref<const std::string&>();
+      const auto found = std::find(g_converterNames.begin(), g_converterNames.end(), text);
+      if (found != g_converterNames.end()) {
+        return static_cast<int>(found - g_converterNames.begin());
+      }
+    }
+    std::string known;
+    for (auto name : g_converterNames)
+      known += (known.empty() ? "" : ", ") + Quoted(name);
+    Fail("converter", value.dump() + " is not a converter; one of " + known);
+  }
+
+  int Integer(const json& value, const std::string& place, int low, int high) const {
+    const std::string range = std::to_string(low) + ".." + std::to_string(high);
+    if (!value.is_number_integer())
+      Fail(place, value.dump() + " is not an integer " + range);
+    const auto number = value.get<std::int64_t>();
+    if (number < low || number > high)
+      Fail(place, value.dump() + " is outside " + range);
+    return static_cast<int>(number);
+  }
+
+  int Lines(const json& value) const {
+    const bool valid = value.is_number_integer() &&
+                       (value.get<std::int64_t>() == 3 || value.get<std::int64_t>() == 8);
+    if (!valid)
+      Fail("lines", value.dump() + " is not 3 or 8");
+    return value.get<int>();
+  }
+
+  const json& Array(const json& value, const std::string& place, std::size_t size,
+                    const char* what) const {
+    if (!value.is_array())
+      Fail(place, "must be an array of " + std::string(what));
+    if (value.size() != size) {
+      Fail(place, "holds " + std::to_string(value.size()) + " " + what + ", " +
+                      std::to_string(size) + " expected");
+    }
+    return value;
+  }
+
+  // One line: a name the converter's lists offer, or a code the lists do not refuse.
+  std::uint8_t Code(const json& value, int position, const std::string& place) const {
+    const auto family = *FamilyOfConverter(position);
+    const auto names = NamesOf(family);
+    const int offered = ListLength(position);
+    const std::string converter(g_converterNames[static_cast<std::size_t>(position)]);
+    if (value.is_string()) {
+      const Text name = Utf8ToCp1251(value.get_ref<const std::string&>());
+      for (int item = 0; item < offered; ++item) {
+        if (names[static_cast<std::size_t>(item)] == name)
+          return CodeOfItem(item);
+      }
+      Fail(place, value.dump() + " is not a parameter " + converter + " offers");
+    }
+    const std::uint8_t code = static_cast<std::uint8_t>(Integer(value, place, 0, 255));
+    const int item = ItemOfCode(family, code);
+    if (item >= offered) {
+      Fail(place, "code " + std::to_string(code) + " (" +
+                      Cp1251ToUtf8(names[static_cast<std::size_t>(item)]) + ") is not offered by " +
+                      converter + ", whose lists end at " +
+                      Quoted(Cp1251ToUtf8(names[static_cast<std::size_t>(offered - 1)])));
+    }
+    return code;
+  }
+
+ private:
+  const std::string& file_;
+};
+
+std::string Describe(const std::string& file, const std::string& place,
+                     const std::string& problem) {
+  std::string text = file + ": ";
+  if (!place.empty())
+    text += place + ": ";
+  return text + problem;
+}
+
+// The entry for one line: its name where the converter's lists offer it, else its code.
+json Entry(int position, std::uint8_t code) {
+  const auto family = FamilyOfConverter(position);
+  if (family) {
+    const int item = ItemOfCode(*family, code);
+    const bool named = item > 0 || code == kEmptyCode;
+    if (named && item < ListLength(position)) {
+      return Cp1251ToUtf8(NamesOf(*family)[static_cast<std::size_t>(item)]);
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+LayoutFileError::LayoutFileError(std::string file, std::string place, std::string problem)
+    : std::runtime_error(Describe(file, place, problem)),
+      file_(std::move(file)),
+      place_(std::move(place)),
+      problem_(std::move(problem)) {}
+
+LayoutFile ParseLayoutFile(std::string_view text, const std::string& file) {
+  const Reader reader(file);
+  const json root = reader.Parse(text);
+  reader.CheckKeys(root);
+
+  LayoutFile layout;
+  layout.converter = reader.Converter(root["converter"]);
+  layout.time = reader.Integer(root["time"], "time", 1, 60);
+  layout.screens = reader.Integer(root["screens"], "screens", 1, 5);
+  layout.lines = reader.Lines(root["lines"]);
+
+  const auto screens = static_cast<std::size_t>(layout.screens);
+  const auto lines = static_cast<std::size_t>(layout.lines);
+  const json& rows = reader.Array(root["layout"], "layout", screens, "screens");
+  for (std::size_t s = 0; s < screens; ++s) {
+    const std::string place = "layout[" + std::to_string(s) + "]";
+    const json& row = reader.Array(rows[s], place, lines, "lines");
+    auto& codes = layout.codes.emplace_back();
+    for (std::size_t l = 0; l < lines; ++l) {
+      codes.push_back(reader.Code(row[l], layout.converter,
+                                  LinePlace(static_cast<int>(s), static_cast<int>(l))));
+    }
+  }
+  return layout;
+}
+
+std::string FormatLayoutFile(const LayoutFile& layout) {
+  const auto position = static_cast<std::size_t>(layout.converter);
+  const json converter = position < g_converterNames.size()
+                             ? json(std::string(g_converterNames[position]))
+                             : json(layout.converter);
+  // One screen per row keeps a five-by-eight layout readable at a glance.
+  std::string text = "{\n";
+  text += "  \"converter\": " + converter.dump() + ",\n";
+  text += "  \"time\": " + std::to_string(layout.time) + ",\n";
+  text += "  \"screens\": " + std::to_string(layout.screens) + ",\n";
+  text += "  \"lines\": " + std::to_string(layout.lines) + ",\n";
+  text += "  \"layout\": [";
+  for (std::size_t s = 0; s < layout.codes.size(); ++s) {
+    text += s == 0 ? "\n    [" : ",\n    [";
+    const auto& codes = layout.codes[s];
+    for (std::size_t l = 0; l < codes.size(); ++l) {
+      if (l > 0)
+        text += ", ";
+      text += Entry(layout.converter, codes[l]).dump();
+    }
+    text += "]";
+  }
+  text += layout.codes.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return text;
+}
+
+}  // namespace tavik
