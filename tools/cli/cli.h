@@ -1,0 +1,35 @@
+// tavik-cli: the panel's exchanges from a shell, on the same link code as the window.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/serial_port.h"
+
+namespace tavik::cli {
+
+// Exit codes a script can tell apart.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoReply = 1;      // no reply, or a reply that cannot be decoded
+inline constexpr int kExitBadInput = 2;     // a bad file or argument; nothing was sent
+inline constexpr int kExitPortFailed = 3;   // the port is missing or held by another program
+inline constexpr int kExitMismatch = 4;     // --verify read back something else
+
+// Everything the tool touches outside itself, so that tests can stand in for it.
+struct Context {
+  PortProvider& ports;
+  Clock& clock;
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  // Polled between display-test frames; true once the user has interrupted the tool.
+  std::function<bool()> stopRequested = [] { return false; };
+};
+
+// Runs one command line (without the program's name) and returns the exit code.
+int Run(const std::vector<std::string>& args, Context& context);
+
+}  // namespace tavik::cli

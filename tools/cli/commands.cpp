@@ -1,0 +1,232 @@
+#include "tools/cli/commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "layout/layout_file.h"
+#include "link/frame.h"
+#include "link/layout_exchange.h"
+#include "tools/cli/layout_diff.h"
+#include "tools/cli/messages.h"
+
+namespace tavik::cli {
+
+namespace {
+
+// A fresh window works with eight lines until a reply says otherwise.
+constexpr int kStartLines = 8;
+constexpr std::uint32_t kTestPeriodMs = 300;
+
+std::string FileName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+std::optional<std::string> ReadInput(const std::string& path, Context& context) {
+  std::ostringstream text;
+  if (path == "-") {
+    text << context.in.rdbuf();
+    return text.str();
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    context.err << path << ": cannot read: " << std::strerror(errno) << '\n';
+    return std::nullopt;
+  }
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Where and why CheckLayout refuses a layout the file parser has let through.
+void ReportProblem(const std::string& file, const LayoutProblem& problem, Context& context) {
+  using Kind = LayoutProblem::Kind;
+  context.err << file << ": ";
+  switch (problem.kind) {
+    case Kind::kNoConverter:
+      context.err << "converter: not a converter";
+      break;
+    case Kind::kTimeOutOfRange:
+      context.err << "time: outside " << kMinTime << ".." << kMaxTime;
+      break;
+    case Kind::kScreensOutOfRange:
+      context.err << "screens: outside 1.." << kMaxScreens;
+      break;
+    case Kind::kLinesOutOfRange:
+      context.err << "lines: not 3 or 8";
+      break;
+    case Kind::kParameterNotOffered:
+      context.err << "layout[" << problem.screen << "][" << problem.line << "]: code "
+                  << int{problem.code} << " is not offered by the converter's lists";
+      break;
+    case Kind::kNamesTooLong:
+      context.err << "layout: the names frame would carry " << kMaxPayload + problem.excessBytes
+                  << " bytes, " << problem.excessBytes << " bytes over its limit of "
+                  << kMaxPayload << "; leave out at least " << problem.linesToDrop
+                  << " lines or choose shorter names";
+      break;
+  }
+  context.err << '\n';
+}
+
+std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context) {
+  const auto text = ReadInput(path, context);
+  if (!text) return std::nullopt;
+  try {
+    const PanelLayout layout = ParseLayoutFile(*text, FileName(path));
+    if (const auto problem = CheckLayout(layout)) {
+      ReportProblem(FileName(path), *problem, context);
+      return std::nullopt;
+    }
+    return layout;
+  } catch (const LayoutFileError& error) {
+    context.err << error.what() << '\n';
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) {
+  auto port = context.ports.Open(name);
+  if (!port) context.err << kPortOpenFailed << '\n';
+  return port;
+}
+
+// Requests the panel's layout on a port of its own, as a separate exchange. Reports what went
+// wrong and returns the exit code in `exitCode` when there is no usable reply.
+std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context, int& exitCode) {
+  auto port = OpenPort(portName, context);
+  if (!port) {
+    exitCode = kExitPortFailed;
+    return std::nullopt;
+  }
+  Bytes tx, rx;
+  if (!RequestLayout(*port, context.clock, tx, rx)) {
+    context.err << kNoReply << '\n';
+    exitCode = kExitNoReply;
+    return std::nullopt;
+  }
+  port.reset();
+  const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
+  if (!decoded.reply) {
+    context.err << kInvalidArgument << " ("
+                << (decoded.problem == ReadProblem::kTooManyScreens
+                        ? "the reply announces more than 5 screens"
+                        : "the reply of " + std::to_string(rx.size()) + " bytes is too short")
+                << ")\n";
+    exitCode = kExitNoReply;
+    return std::nullopt;
+  }
+  return decoded.reply;
+}
+
+bool WritableOutput(const std::string& path, Context& context) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path target(path);
+  const bool exists = fs::exists(target, ignored);
+  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const bool writable = exists ? ::access(path.c_str(), W_OK) == 0
+                               : ::access(parent.c_str(), W_OK) == 0;
+  if (!writable || fs::is_directory(target, ignored)) {
+    context.err << path << ": cannot write: "
+                << (fs::is_directory(target, ignored) ? "a directory" : std::strerror(errno))
+                << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ListPorts(Context& context) {
+  for (const auto& name : context.ports.ListPorts()) context.out << name << '\n';
+  return kExitOk;
+}
+
+int WriteCommand(const WriteOptions& options, Context& context) {
+  const auto layout = LoadLayout(options.file, context);
+  if (!layout) return kExitBadInput;
+  {
+    auto port = OpenPort(options.port, context);
+    if (!port) return kExitPortFailed;
+    Bytes tx, rx;
+    if (WriteLayout(*port, context.clock, *layout, tx, rx) != WriteOutcome::kOk) {
+      context.err << kNoReply << '\n';
+      return kExitNoReply;
+    }
+  }
+  context.out << kWriteOk << '\n';
+  if (!options.verify) return kExitOk;
+
+  int exitCode = kExitOk;
+  const auto read = ReadPanel(options.port, context, exitCode);
+  if (!read) return exitCode;
+  const auto diffs = DiffLayouts(*layout, *read);
+  for (const auto& diff : diffs) context.out << diff << '\n';
+  return diffs.empty() ? kExitOk : kExitMismatch;
+}
+
+int ReadCommand(const ReadOptions& options, Context& context) {
+  const bool toFile = !options.output.empty() && options.output != "-";
+  if (toFile && !WritableOutput(options.output, context)) return kExitBadInput;
+
+  int exitCode = kExitOk;
+  const auto reply = ReadPanel(options.port, context, exitCode);
+  if (!reply) return exitCode;
+  const auto converter = ConverterOfFamily(reply->family);
+  if (!converter) {
+    context.err << kInvalidArgument << " (converter family " << int{reply->family}
+                << ", not 0, 1 or 2)\n";
+    return kExitNoReply;
+  }
+  if (!reply->lines) {
+    context.err << "warning: the panel's lines per screen are neither 3 nor 8; read as "
+                << kStartLines << '\n';
+  }
+  if (reply->time < kMinTime || reply->time > kMaxTime) {
+    context.err << "warning: the panel's time " << int{reply->time} << " is outside " << kMinTime
+                << ".." << kMaxTime << '\n';
+  }
+
+  PanelLayout layout;
+  layout.converter = *converter;
+  layout.time = reply->time;
+  layout.screens = reply->screens;
+  layout.lines = reply->codeLines;
+  layout.codes = reply->codes;
+  const std::string text = FormatLayoutFile(layout);
+  if (!toFile) {
+    context.out << text;
+    return kExitOk;
+  }
+  std::ofstream file(options.output, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) {
+    context.err << options.output << ": cannot write: " << std::strerror(errno) << '\n';
+    return kExitBadInput;
+  }
+  return kExitOk;
+}
+
+int TestCommand(const TestOptions& options, Context& context) {
+  // The pattern runs on across the whole process; the counter starts at 0001.
+  std::uint8_t pattern = 0;
+  TestCounter counter;
+  for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
+    // The window's timer fires 300 ms after the previous tick has ended.
+    context.clock.Sleep(kTestPeriodMs);
+    if (context.stopRequested()) break;
+    auto port = OpenPort(options.port, context);
+    if (!port) return kExitPortFailed;
+    counter = NextCounter(counter);
+    pattern = NextPattern(pattern);
+    Bytes tx;
+    SendTestFrame(*port, context.clock, pattern, counter, tx);
+  }
+  return kExitOk;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,32 @@
+// The four commands of tavik-cli, each returning its exit code.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tools/cli/cli.h"
+
+namespace tavik::cli {
+
+struct WriteOptions {
+  std::string port;
+  std::string file;  // "-" for standard input
+  bool verify = false;
+};
+
+struct ReadOptions {
+  std::string port;
+  std::string output;  // empty or "-" for standard output
+};
+
+struct TestOptions {
+  std::string port;
+  std::optional<int> frames;  // until interrupted when not given
+};
+
+int ListPorts(Context& context);
+int WriteCommand(const WriteOptions& options, Context& context);
+int ReadCommand(const ReadOptions& options, Context& context);
+int TestCommand(const TestOptions& options, Context& context);
+
+}  // namespace tavik::cli
