@@ -159,15 +159,17 @@ LayoutFileError::LayoutFileError(std::string file, std::string place, std::strin
       place_(std::move(place)),
       problem_(std::move(problem)) {}
 
-LayoutFile ParseLayoutFile(std::string_view text, const std::string& file) {
+PanelLayout ParseLayoutFile(std::string_view text, const std::string& file) {
   const Reader reader(file);
   const json root = reader.Parse(text);
   reader.CheckKeys(root);
 
-  LayoutFile layout;
+  PanelLayout layout;
+  for (auto& screen : layout.codes)
+    screen.fill(kEmptyCode);
   layout.converter = reader.Converter(root["converter"]);
-  layout.time = reader.Integer(root["time"], "time", 1, 60);
-  layout.screens = reader.Integer(root["screens"], "screens", 1, 5);
+  layout.time = reader.Integer(root["time"], "time", kMinTime, kMaxTime);
+  layout.screens = reader.Integer(root["screens"], "screens", 1, kMaxScreens);
   layout.lines = reader.Lines(root["lines"]);
 
   const auto screens = static_cast<std::size_t>(layout.screens);
@@ -176,16 +178,15 @@ LayoutFile ParseLayoutFile(std::string_view text, const std::string& file) {
   for (std::size_t s = 0; s < screens; ++s) {
     const std::string place = "layout[" + std::to_string(s) + "]";
     const json& row = reader.Array(rows[s], place, lines, "lines");
-    auto& codes = layout.codes.emplace_back();
     for (std::size_t l = 0; l < lines; ++l) {
-      codes.push_back(reader.Code(row[l], layout.converter,
-                                  LinePlace(static_cast<int>(s), static_cast<int>(l))));
+      layout.codes[s][l] = reader.Code(row[l], layout.converter,
+                                       LinePlace(static_cast<int>(s), static_cast<int>(l)));
     }
   }
   return layout;
 }
 
-std::string FormatLayoutFile(const LayoutFile& layout) {
+std::string FormatLayoutFile(const PanelLayout& layout) {
   const auto position = static_cast<std::size_t>(layout.converter);
   const json converter = position < g_converterNames.size()
                              ? json(std::string(g_converterNames[position]))
@@ -197,17 +198,18 @@ std::string FormatLayoutFile(const LayoutFile& layout) {
   text += "  \"screens\": " + std::to_string(layout.screens) + ",\n";
   text += "  \"lines\": " + std::to_string(layout.lines) + ",\n";
   text += "  \"layout\": [";
-  for (std::size_t s = 0; s < layout.codes.size(); ++s) {
+  const auto screens = static_cast<std::size_t>(std::clamp(layout.screens, 0, kMaxScreens));
+  const auto lines = static_cast<std::size_t>(std::clamp(layout.lines, 0, kMaxLines));
+  for (std::size_t s = 0; s < screens; ++s) {
     text += s == 0 ? "\n    [" : ",\n    [";
-    const auto& codes = layout.codes[s];
-    for (std::size_t l = 0; l < codes.size(); ++l) {
+    for (std::size_t l = 0; l < lines; ++l) {
       if (l > 0)
         text += ", ";
-      text += Entry(layout.converter, codes[l]).dump();
+      text += Entry(layout.converter, layout.codes[s][l]).dump();
     }
     text += "]";
   }
-  text += layout.codes.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  text += screens == 0 ? "]\n}\n" : "\n  ]\n}\n";
   return text;
 }
 

@@ -8,21 +8,13 @@
 // select it; a code its family does not know at all is kept and goes out as "пусто".
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "link/layout_codec.h"
 
 namespace tavik {
-
-struct LayoutFile {
-  int converter = 0;  // converter list position 0..5
-  int time = 1;       // seconds per screen
-  int screens = 1;
-  int lines = 8;
-  std::vector<std::vector<std::uint8_t>> codes;  // [screen][line], screens x lines
-};
 
 // What is wrong with a layout file, and where.
 class LayoutFileError : public std::runtime_error {
@@ -37,10 +29,12 @@ class LayoutFileError : public std::runtime_error {
 };
 
 // Parses and checks a whole file; `file` names it in errors. Throws LayoutFileError.
-LayoutFile ParseLayoutFile(std::string_view text, const std::string& file);
+// Lines outside the file's screens and lines are left as the empty line.
+PanelLayout ParseLayoutFile(std::string_view text, const std::string& file);
 
 // The file text: names where the converter's lists offer the code, the code itself otherwise,
-// so that parsing the text gives back the same codes.
-std::string FormatLayoutFile(const LayoutFile& layout);
+// so that parsing the text gives back the same codes. Only the screens and lines in force are
+// written, whatever their values (a panel may hold a time outside 1..60).
+std::string FormatLayoutFile(const PanelLayout& layout);
 
 }  // namespace tavik

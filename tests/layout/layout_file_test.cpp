@@ -9,6 +9,27 @@ namespace {
 
 using Codes = std::vector<std::vector<std::uint8_t>>;
 
+// The codes in force: the first `screens` screens of `lines` lines.
+Codes InForce(const PanelLayout& layout) {
+  Codes codes;
+  for (int s = 0; s < layout.screens; ++s) {
+    const auto& screen = layout.codes[static_cast<std::size_t>(s)];
+    codes.emplace_back(screen.begin(), screen.begin() + layout.lines);
+  }
+  return codes;
+}
+
+PanelLayout Layout(int converter, int time, Codes codes) {
+  PanelLayout layout{.converter = converter,
+                     .time = time,
+                     .screens = static_cast<int>(codes.size()),
+                     .lines = static_cast<int>(codes[0].size())};
+  for (std::size_t s = 0; s < codes.size(); ++s) {
+    std::copy(codes[s].begin(), codes[s].end(), layout.codes[s].begin());
+  }
+  return layout;
+}
+
 // Builds a file whose layout holds one screen of three lines.
 std::string OneScreen(const std::string& converter, const std::string& entries) {
   return R"({"converter": ")" + converter +
@@ -38,9 +59,9 @@ TEST(LayoutFile, ValidFileForEveryConverter) {
     EXPECT_EQ(layout.time, 7);
     EXPECT_EQ(layout.screens, 1);
     EXPECT_EQ(layout.lines, 3);
-    EXPECT_EQ(layout.codes, Codes{c.codes});
+    EXPECT_EQ(InForce(layout), Codes{c.codes});
     // What is formatted parses back to the same codes.
-    EXPECT_EQ(ParseLayoutFile(FormatLayoutFile(layout), "again").codes, layout.codes);
+    EXPECT_EQ(InForce(ParseLayoutFile(FormatLayoutFile(layout), "again")), InForce(layout));
   }
 }
 
@@ -52,12 +73,11 @@ TEST(LayoutFile, FullLayoutOfFiveScreensOfEightLines) {
   const auto layout = ParseLayoutFile(
       R"({"layout": [)" + rows + R"(], "lines": 8, "screens": 5, "time": 1, "converter": "KR4xx"})",
       "start.json");
-  EXPECT_EQ(layout.codes, Codes(5, {0, 1, 2, 3, 5, 6, 7, 8}));
+  EXPECT_EQ(InForce(layout), Codes(5, {0, 1, 2, 3, 5, 6, 7, 8}));
 }
 
 TEST(LayoutFile, FormatsNamesWhereTheListsOfferTheCodeAndCodesOtherwise) {
-  LayoutFile layout{
-      .converter = 4, .time = 60, .screens = 2, .lines = 3, .codes = {{0, 255, 35}, {34, 5, 254}}};
+  PanelLayout layout = Layout(4, 60, {{0, 255, 35}, {34, 5, 254}});
   EXPECT_EQ(FormatLayoutFile(layout),
             "{\n"
             "  \"converter\": \"DCM-2\",\n"
@@ -71,8 +91,7 @@ TEST(LayoutFile, FormatsNamesWhereTheListsOfferTheCodeAndCodesOtherwise) {
             "}\n");
   // A code offered by the family but not by a shorter list stays a number, which that
   // converter then refuses as the window would.
-  layout.converter = 3;
-  layout.codes = {{20, 0, 1}, {2, 3, 4}};
+  layout = Layout(3, 5, {{20, 0, 1}, {2, 3, 4}});
   EXPECT_NE(FormatLayoutFile(layout).find("[20, \"Ua\", \"Ub\"]"), std::string::npos);
 }
 

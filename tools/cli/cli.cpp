@@ -45,10 +45,14 @@ int Run(const std::vector<std::string>& args, Context& context) {
     return code == 0 ? kExitOk : kExitBadInput;
   }
 
-  if (app.got_subcommand("ports")) return ListPorts(context);
-  if (writeCommand->parsed()) return WriteCommand(write, context);
-  if (readCommand->parsed()) return ReadCommand(read, context);
-  if (framesOption->count() > 0) test.frames = frames;
+  if (app.got_subcommand("ports"))
+    return ListPorts(context);
+  if (writeCommand->parsed())
+    return WriteCommand(write, context);
+  if (readCommand->parsed())
+    return ReadCommand(read, context);
+  if (framesOption->count() > 0)
+    test.frames = frames;
   return TestCommand(test, context);
 }
 

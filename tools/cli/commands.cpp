@@ -23,7 +23,9 @@ namespace {
 constexpr int kStartLines = 8;
 constexpr std::uint32_t kTestPeriodMs = 300;
 
-std::string FileName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+std::string FileName(const std::string& path) {
+  return path == "-" ? "<stdin>" : path;
+}
 
 std::optional<std::string> ReadInput(const std::string& path, Context& context) {
   std::ostringstream text;
@@ -63,8 +65,8 @@ void ReportProblem(const std::string& file, const LayoutProblem& problem, Contex
       break;
     case Kind::kNamesTooLong:
       context.err << "layout: the names frame would carry " << kMaxPayload + problem.excessBytes
-                  << " bytes, " << problem.excessBytes << " bytes over its limit of "
-                  << kMaxPayload << "; leave out at least " << problem.linesToDrop
+                  << " bytes, " << problem.excessBytes << " bytes over its limit of " << kMaxPayload
+                  << "; leave out at least " << problem.linesToDrop
                   << " lines or choose shorter names";
       break;
   }
@@ -73,7 +75,8 @@ void ReportProblem(const std::string& file, const LayoutProblem& problem, Contex
 
 std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context) {
   const auto text = ReadInput(path, context);
-  if (!text) return std::nullopt;
+  if (!text)
+    return std::nullopt;
   try {
     const PanelLayout layout = ParseLayoutFile(*text, FileName(path));
     if (const auto problem = CheckLayout(layout)) {
@@ -89,7 +92,8 @@ std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context)
 
 std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) {
   auto port = context.ports.Open(name);
-  if (!port) context.err << kPortOpenFailed << '\n';
+  if (!port)
+    context.err << kPortOpenFailed << '\n';
   return port;
 }
 
@@ -127,8 +131,8 @@ bool WritableOutput(const std::string& path, Context& context) {
   const fs::path target(path);
   const bool exists = fs::exists(target, ignored);
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const bool writable = exists ? ::access(path.c_str(), W_OK) == 0
-                               : ::access(parent.c_str(), W_OK) == 0;
+  const bool writable =
+      exists ? ::access(path.c_str(), W_OK) == 0 : ::access(parent.c_str(), W_OK) == 0;
   if (!writable || fs::is_directory(target, ignored)) {
     context.err << path << ": cannot write: "
                 << (fs::is_directory(target, ignored) ? "a directory" : std::strerror(errno))
@@ -141,16 +145,19 @@ bool WritableOutput(const std::string& path, Context& context) {
 }  // namespace
 
 int ListPorts(Context& context) {
-  for (const auto& name : context.ports.ListPorts()) context.out << name << '\n';
+  for (const auto& name : context.ports.ListPorts())
+    context.out << name << '\n';
   return kExitOk;
 }
 
 int WriteCommand(const WriteOptions& options, Context& context) {
   const auto layout = LoadLayout(options.file, context);
-  if (!layout) return kExitBadInput;
+  if (!layout)
+    return kExitBadInput;
   {
     auto port = OpenPort(options.port, context);
-    if (!port) return kExitPortFailed;
+    if (!port)
+      return kExitPortFailed;
     Bytes tx, rx;
     if (WriteLayout(*port, context.clock, *layout, tx, rx) != WriteOutcome::kOk) {
       context.err << kNoReply << '\n';
@@ -158,23 +165,28 @@ int WriteCommand(const WriteOptions& options, Context& context) {
     }
   }
   context.out << kWriteOk << '\n';
-  if (!options.verify) return kExitOk;
+  if (!options.verify)
+    return kExitOk;
 
   int exitCode = kExitOk;
   const auto read = ReadPanel(options.port, context, exitCode);
-  if (!read) return exitCode;
+  if (!read)
+    return exitCode;
   const auto diffs = DiffLayouts(*layout, *read);
-  for (const auto& diff : diffs) context.out << diff << '\n';
+  for (const auto& diff : diffs)
+    context.out << diff << '\n';
   return diffs.empty() ? kExitOk : kExitMismatch;
 }
 
 int ReadCommand(const ReadOptions& options, Context& context) {
   const bool toFile = !options.output.empty() && options.output != "-";
-  if (toFile && !WritableOutput(options.output, context)) return kExitBadInput;
+  if (toFile && !WritableOutput(options.output, context))
+    return kExitBadInput;
 
   int exitCode = kExitOk;
   const auto reply = ReadPanel(options.port, context, exitCode);
-  if (!reply) return exitCode;
+  if (!reply)
+    return exitCode;
   const auto converter = ConverterOfFamily(reply->family);
   if (!converter) {
     context.err << kInvalidArgument << " (converter family " << int{reply->family}
@@ -218,9 +230,11 @@ int TestCommand(const TestOptions& options, Context& context) {
   for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
     // The window's timer fires 300 ms after the previous tick has ended.
     context.clock.Sleep(kTestPeriodMs);
-    if (context.stopRequested()) break;
+    if (context.stopRequested())
+      break;
     auto port = OpenPort(options.port, context);
-    if (!port) return kExitPortFailed;
+    if (!port)
+      return kExitPortFailed;
     counter = NextCounter(counter);
     pattern = NextPattern(pattern);
     Bytes tx;

@@ -37,8 +37,8 @@ std::vector<std::string> DiffLayouts(const PanelLayout& written, const ReadReply
       const auto was = written.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)];
       const auto now = read.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)];
       if (was != now) {
-        diffs.push_back(Differs("layout[" + std::to_string(s) + "][" + std::to_string(l) + "]",
-                                was, std::to_string(now)));
+        diffs.push_back(Differs("layout[" + std::to_string(s) + "][" + std::to_string(l) + "]", was,
+                                std::to_string(now)));
       }
     }
   }
