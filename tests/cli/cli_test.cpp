@@ -1,0 +1,291 @@
+// tavik-cli's commands driven in-process on scripted ports and a clock that never waits.
+#include "tools/cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/exchanges/hex.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
+#include "tools/cli/messages.h"
+
+namespace tavik::cli {
+namespace {
+
+using ::tavik::testing::FakeClock;
+using ::tavik::testing::FakeLine;
+using ::tavik::testing::FakePorts;
+using ::tavik::testing::Hex;
+
+const std::string kPort = "/dev/ttyPANEL";
+const std::string kExamples = TAVIK_EXAMPLES_DIR;
+// The read reply of the Pellan example: battery, 5 s, one screen of three lines, codes 0 1 2.
+const Bytes kPellanReply = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  FakePorts ports;
+  std::shared_ptr<FakeLine> line = ports.Add(kPort);
+  FakeClock clock;
+  std::istringstream in;
+  std::ostringstream out, err;
+  Context context{ports, clock, in, out, err};
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tavik_cli_test";
+
+  Cli() { std::filesystem::create_directories(dir); }
+
+  int Run(std::vector<std::string> args) { return cli::Run(args, context); }
+
+  // The panel acknowledges every write frame with one byte and answers a read with `reply`.
+  void PanelAnswers(Bytes reply) {
+    line->onWrite = [reply](FakeLine& l, const Bytes& frame) {
+      if (frame.size() > 1 && frame[1] == 0x6D)
+        l.Queue({0x06});
+      if (frame.size() > 1 && frame[1] == 0x6E)
+        l.Queue(reply);
+    };
+  }
+
+  std::string File(const std::string& name, const std::string& text) {
+    const auto path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+};
+
+TEST_F(Cli, WritesTheExampleLayoutsFrameForFrame) {
+  PanelAnswers({});
+  ASSERT_EQ(Run({"write", "--port", kPort, kExamples + "/pellan.json"}), kExitOk) << err.str();
+  EXPECT_EQ(out.str(), std::string(kWriteOk) + "\n");
+  ASSERT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(line->writes[0], Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 "
+                                 "04 51 62 61 74 ED 97"));
+  EXPECT_EQ(line->writes[1], Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
+  EXPECT_EQ(line->closes, 1);
+
+  line->writes.clear();
+  ASSERT_EQ(Run({"write", "--port", kPort, kExamples + "/startup.json"}), kExitOk) << err.str();
+  ASSERT_EQ(line->writes.size(), 2u);
+  const Bytes& names = line->writes[0];
+  const Bytes& units = line->writes[1];
+  ASSERT_EQ(names.size(), 190u);
+  EXPECT_EQ(Bytes(names.begin(), names.begin() + 16),
+            Hex("80 6D B9 01 00 01 04 08 00 02 55 61 01 02 55 62"));
+  EXPECT_EQ(Bytes(names.end() - 2, names.end()), Hex("6F 73"));
+  ASSERT_EQ(units.size(), 86u);
+  EXPECT_EQ(Bytes(units.begin(), units.begin() + 8), Hex("80 6D 51 02 01 56 01 56"));
+  EXPECT_EQ(Bytes(units.end() - 4, units.end()), Hex("01 41 A3 06"));
+}
+
+TEST_F(Cli, WritesFromStandardInput) {
+  PanelAnswers({});
+  in.str(Slurp(kExamples + "/pellan.json"));
+  EXPECT_EQ(Run({"write", "--port", kPort, "-"}), kExitOk) << err.str();
+  EXPECT_EQ(line->writes.size(), 2u);
+}
+
+TEST_F(Cli, ReadPrintsWhatWriteTakesBack) {
+  PanelAnswers(kPellanReply);
+  ASSERT_EQ(Run({"read", "--port", kPort}), kExitOk) << err.str();
+  EXPECT_EQ(line->writes, std::vector<Bytes>{Hex("80 6E 01 00 49 A9")});
+  EXPECT_EQ(out.str(), Slurp(kExamples + "/pellan.json"));
+
+  const auto saved = (dir / "saved.json").string();
+  out.str("");
+  ASSERT_EQ(Run({"read", "--port", kPort, "-o", saved}), kExitOk) << err.str();
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(Slurp(saved), Slurp(kExamples + "/pellan.json"));
+}
+
+TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {
+  // The panel keeps 6 s and swaps the last two lines.
+  PanelAnswers(Hex("80 6E 0A 02 06 00 03 00 00 00 02 00 01 00 00"));
+  EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitMismatch);
+  EXPECT_EQ(out.str(), std::string(kWriteOk) +
+                           "\ntime: written 5, read 6\nlayout[0][1]: written 1, read 2\n"
+                           "layout[0][2]: written 2, read 1\n");
+  EXPECT_EQ(line->writes.size(), 3u);  // names, units, then the read request
+
+  out.str("");
+  PanelAnswers(Hex("80 6E 0C 00 05 01 08 00 00"));  // too short for two screens of eight
+  EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitNoReply);
+  EXPECT_NE(err.str().find(kInvalidArgument), std::string::npos);
+
+  out.str("");
+  PanelAnswers(Hex("80 6E 08 00 05 01 08") + Bytes(32, 0));
+  EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitMismatch);
+  EXPECT_NE(out.str().find("converter family: written 2, read 0\n"), std::string::npos);
+  EXPECT_NE(out.str().find("screens: written 1, read 2\nlines: written 3, read 8\n"),
+            std::string::npos);
+
+  out.str("");
+  PanelAnswers(kPellanReply);
+  EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitOk);
+  EXPECT_EQ(out.str(), std::string(kWriteOk) + "\n");
+}
+
+TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
+  const std::string pellan = kExamples + "/pellan.json";
+  // Five screens of eight empty lines: 285 bytes of names, 35 over the frame's limit.
+  std::string empties =
+      R"({"converter": "Pellan", "time": 5, "screens": 5, "lines": 8, "layout": [)";
+  for (int s = 0; s < 5; ++s)
+    empties += std::string(s ? "," : "") + R"([255,255,255,255,255,255,255,255])";
+  empties += "]}";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::optional<Bytes> readReply;  // nullopt: the panel stays silent
+    int exit;
+    std::string message;  // on standard error
+    std::size_t framesSent;
+  };
+  const std::vector<Case> cases = {
+      {"silent panel",
+       {"write", "--port", kPort, pellan},
+       std::nullopt,
+       kExitNoReply,
+       std::string(kNoReply),
+       1},
+      {"missing port",
+       {"write", "--port", "/dev/none", pellan},
+       Bytes{},
+       kExitPortFailed,
+       std::string(kPortOpenFailed),
+       0},
+      {"bad time",
+       {"write", "--port", kPort,
+        File("bad.json", R"({"converter": "KR4xx", "time": 0, "screens": 1, "lines": 3,
+                             "layout": [[1, 2, 3]]})")},
+       Bytes{},
+       kExitBadInput,
+       "bad.json: time: 0 is outside 1..60",
+       0},
+      {"missing file",
+       {"write", "--port", kPort, (dir / "none.json").string()},
+       Bytes{},
+       kExitBadInput,
+       "none.json: cannot read",
+       0},
+      {"names frame too long",
+       {"write", "--port", kPort, File("empty.json", empties)},
+       Bytes{},
+       kExitBadInput,
+       "empty.json: layout: the names frame would carry 285 bytes, 35 bytes over",
+       0},
+      {"read, silent panel",
+       {"read", "--port", kPort},
+       std::nullopt,
+       kExitNoReply,
+       std::string(kNoReply),
+       1},
+      {"read, short reply",
+       {"read", "--port", kPort},
+       Hex("80 6E 0A 02 05 00"),
+       kExitNoReply,
+       std::string(kInvalidArgument),
+       1},
+      {"read, unknown family",
+       {"read", "--port", kPort},
+       Hex("80 6E 0A 07 05 00 03 00 00 00 01 00 02 00 00"),
+       kExitNoReply,
+       std::string(kInvalidArgument) + " (converter family 7",
+       1},
+      {"read, output nowhere",
+       {"read", "--port", kPort, "-o", "/nonexistent/dir/x.json"},
+       Bytes{},
+       kExitBadInput,
+       "/nonexistent/dir/x.json: cannot write",
+       0},
+      {"read, missing port",
+       {"read", "--port", "/dev/none"},
+       Bytes{},
+       kExitPortFailed,
+       std::string(kPortOpenFailed),
+       0},
+      {"test, zero frames",
+       {"test", "--port", kPort, "--frames", "0"},
+       Bytes{},
+       kExitBadInput,
+       "--frames",
+       0},
+      {"test, missing port",
+       {"test", "--port", "/dev/none"},
+       Bytes{},
+       kExitPortFailed,
+       std::string(kPortOpenFailed),
+       0},
+      {"unknown option",
+       {"write", "--port", kPort, "--colour", pellan},
+       Bytes{},
+       kExitBadInput,
+       "--colour",
+       0},
+      {"no command", {}, Bytes{}, kExitBadInput, "subcommand", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    line->writes.clear();
+    err.str("");
+    if (c.readReply) {
+      PanelAnswers(*c.readReply);
+    } else {
+      line->onWrite = nullptr;
+    }
+    EXPECT_EQ(Run(c.args), c.exit);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(line->writes.size(), c.framesSent);
+  }
+}
+
+TEST_F(Cli, DisplayTestKeepsTheWindowsTimingCounterAndPattern) {
+  std::vector<std::uint64_t> sentAt;
+  line->onWrite = [&](FakeLine&, const Bytes&) { sentAt.push_back(clock.TotalSlept()); };
+  ASSERT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitOk) << err.str();
+  ASSERT_EQ(line->writes.size(), 3u);
+  const std::pair<const char*, const char*> frames[] = {
+      {"9A 90 00 01", "E8 27"}, {"9A 20 00 02", "96 EB"}, {"9A B0 00 03", "EC 68"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Bytes& frame = line->writes[i];
+    ASSERT_EQ(frame.size(), 165u);
+    EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 3), Hex("80 04 A0"));
+    EXPECT_EQ(Bytes(frame.begin() + 159, frame.begin() + 163), Hex(frames[i].first));
+    EXPECT_EQ(Bytes(frame.end() - 2, frame.end()), Hex(frames[i].second));
+  }
+  // 300 ms before each frame, 100 ms after it while the port stays open.
+  EXPECT_EQ(sentAt, (std::vector<std::uint64_t>{300, 700, 1100}));
+  EXPECT_EQ(clock.TotalSlept(), 1200u);
+  EXPECT_EQ(line->opens, 3);
+  EXPECT_FALSE(line->open);
+}
+
+TEST_F(Cli, DisplayTestRunsUntilInterrupted) {
+  context.stopRequested = [&] { return line->writes.size() == 4; };
+  EXPECT_EQ(Run({"test", "--port", kPort}), kExitOk);
+  EXPECT_EQ(line->writes.size(), 4u);
+  EXPECT_FALSE(line->open);
+}
+
+TEST_F(Cli, ListsThePortsOnePerLine) {
+  ports.Add("/dev/ttyS0");
+  EXPECT_EQ(Run({"ports"}), kExitOk);
+  EXPECT_EQ(out.str(), kPort + "\n/dev/ttyS0\n");
+}
+
+}  // namespace
+}  // namespace tavik::cli
