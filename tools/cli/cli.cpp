@@ -14,6 +14,12 @@ int Run(const std::vector<std::string>& args, Context& context) {
                "tavik-cli"};
   app.set_version_flag("--version", TAVIK_VERSION);
   app.require_subcommand(1);
+  app.footer(
+      "Layout file: {\"converter\": \"Pellan\", \"time\": 5, \"screens\": 1, \"lines\": 3,\n"
+      "              \"layout\": [[\"Ibat\", \"Ubat\", \"Qbat\"]]}\n"
+      "Each line is a parameter name of the converter's lists or a code 0..255.\n\n"
+      "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
+      "(nothing sent), 3 port missing or held by another program, 4 --verify found a difference.");
 
   app.add_subcommand("ports", "List the serial ports, one per line");
 

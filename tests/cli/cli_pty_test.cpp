@@ -1,0 +1,254 @@
+// The built tavik-cli against a panel on a real pseudo-terminal: the panel core answering on a
+// terminal this test holds (so that it records every frame), and the tavik-panel program itself.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "tests/exchanges/hex.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tools/panel/frame_reader.h"
+#include "tools/panel/panel_model.h"
+
+extern char** environ;
+
+namespace tavik {
+namespace {
+
+using ::tavik::testing::Hex;
+using ::tavik::testing::PseudoTerminal;
+
+const std::string kExamples = TAVIK_EXAMPLES_DIR;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int exit = -1;
+  std::string out, err;
+};
+
+// A child process with its standard output and error on pipes.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+      return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0)
+      ::close(out_);
+    if (err_ >= 0)
+      ::close(err_);
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // Collects the child's output until it ends, calling `onIdle` every few milliseconds meanwhile
+  // (to play the panel).
+  Outcome Finish(const std::function<void()>& onIdle = {}) {
+    Outcome outcome;
+    while (out_ >= 0 || err_ >= 0) {
+      pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+      ::poll(fds, 2, 5);
+      Drain(out_, fds[0].revents, outcome.out);
+      Drain(err_, fds[1].revents, outcome.err);
+      if (onIdle)
+        onIdle();
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+  }
+
+ private:
+  static void Drain(int& fd, short revents, std::string& into) {
+    if (fd < 0 || !(revents & (POLLIN | POLLHUP | POLLERR)))
+      return;
+    char chunk[4096];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      into.append(chunk, static_cast<std::size_t>(n));
+    } else {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
+
+std::vector<std::string> Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), TAVIK_CLI_PATH);
+  return args;
+}
+
+// The panel core on the master side of a terminal; the tool opens the slave side.
+class PanelOnPty : public ::testing::Test {
+ protected:
+  PseudoTerminal pty;
+  panel::FrameReader reader;
+  panel::PanelModel model;
+  std::vector<Bytes> frames;  // every whole frame the tool sent, as sent
+
+  void SetUp() override { ASSERT_TRUE(pty.ok()); }
+
+  // Plays the panel on whatever arrived; answers each frame as the panel core does.
+  void ServeOnce() {
+    const Bytes got = pty.Receive(1, 0);
+    if (got.empty())
+      return;
+    for (const auto& frame : reader.Feed(got)) {
+      frames.push_back(MakeFrame(frame.function, frame.payload));
+      const auto reaction = model.Answer(frame);
+      if (!reaction.answer.empty())
+        pty.Send(reaction.answer);
+    }
+  }
+
+  Outcome Run(std::vector<std::string> args) {
+    Child child(Cli(std::move(args)));
+    return child.Finish([this] { ServeOnce(); });
+  }
+};
+
+TEST_F(PanelOnPty, ExampleLayoutsGoOutFrameForFrameAndReadBackAsTheFile) {
+  struct Case {
+    std::string file;
+    std::size_t namesSize, unitsSize;
+    Bytes namesStart, namesEnd, unitsStart, unitsEnd;
+  };
+  const Case cases[] = {
+      {"pellan.json", 28, 13,
+       Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 04 51 62 61 74"),
+       Hex("ED 97"), Hex("80 6D 08 02 01 41 01 56 02 41 68"), Hex("78 9C")},
+      {"startup.json", 190, 86, Hex("80 6D B9 01 00 01 04 08 00 02 55 61 01 02 55 62"),
+       Hex("6F 73"), Hex("80 6D 51 02 01 56 01 56"), Hex("01 41 A3 06")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    frames.clear();
+    const auto write = Run({"write", "--port", pty.SlavePath(), kExamples + "/" + c.file});
+    ASSERT_EQ(write.exit, 0) << write.err;
+    EXPECT_EQ(write.out, "Запись прошла успешно\n");
+    ASSERT_EQ(frames.size(), 2u);
+    const Bytes& names = frames[0];
+    const Bytes& units = frames[1];
+    ASSERT_EQ(names.size(), c.namesSize);
+    ASSERT_EQ(units.size(), c.unitsSize);
+    EXPECT_EQ(Bytes(names.begin(), names.begin() + static_cast<long>(c.namesStart.size())),
+              c.namesStart);
+    EXPECT_EQ(Bytes(names.end() - 2, names.end()), c.namesEnd);
+    EXPECT_EQ(Bytes(units.begin(), units.begin() + static_cast<long>(c.unitsStart.size())),
+              c.unitsStart);
+    EXPECT_EQ(Bytes(units.end() - static_cast<long>(c.unitsEnd.size()), units.end()), c.unitsEnd);
+
+    const auto read = Run({"read", "--port", pty.SlavePath()});
+    ASSERT_EQ(read.exit, 0) << read.err;
+    EXPECT_EQ(read.out, Slurp(kExamples + "/" + c.file));
+  }
+}
+
+TEST_F(PanelOnPty, VerifyAgreesWithAPanelThatKeptTheLayout) {
+  const auto outcome =
+      Run({"write", "--verify", "--port", pty.SlavePath(), kExamples + "/dcm2.json"});
+  EXPECT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(frames.size(), 3u);
+}
+
+TEST_F(PanelOnPty, PortHeldByAnotherProgramOrMissing) {
+  const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  for (const auto& port : {pty.SlavePath(), std::string("/dev/tavik-no-such-port")}) {
+    SCOPED_TRACE(port);
+    const auto outcome = Run({"write", "--port", port, kExamples + "/pellan.json"});
+    EXPECT_EQ(outcome.exit, 3);
+    EXPECT_EQ(outcome.err, "Ошибка открытия порта\n");
+  }
+  ::close(held);
+  EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(PanelOnPty, DisplayTestStopsCleanlyOnInterrupt) {
+  Child child(Cli({"test", "--port", pty.SlavePath()}));
+  bool interrupted = false;
+  const auto outcome = child.Finish([&] {
+    ServeOnce();
+    if (!interrupted && frames.size() >= 2) {
+      ::kill(child.pid(), SIGINT);
+      interrupted = true;
+    }
+  });
+  EXPECT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[0][4], 0x90);  // the pattern of the process's first frame
+  EXPECT_EQ(frames[1][4], 0x20);
+  ASSERT_TRUE(model.lastTest());
+  EXPECT_TRUE(model.lastTest()->wellFormed);
+}
+
+// The README's example: the tavik-panel program, a write, a read back.
+TEST(PanelProgram, WriteThenReadReproducesTheFile) {
+  const auto link = std::filesystem::temp_directory_path() /
+                    ("tavik-cli-test-panel-" + std::to_string(::getpid()));
+  Child panel({TAVIK_PANEL_PATH, "--link", link.string()});
+  // The panel prints its terminal's path once the link is in place.
+  for (int i = 0; i < 500 && !std::filesystem::is_symlink(link); ++i)
+    ::usleep(10'000);
+  ASSERT_TRUE(std::filesystem::is_symlink(link));
+
+  const std::string file = kExamples + "/startup.json";
+  const auto write = Child(Cli({"write", "--port", link.string(), file})).Finish();
+  ASSERT_EQ(write.exit, 0) << write.err;
+  const auto saved = std::filesystem::path(::testing::TempDir()) / "tavik-cli-read.json";
+  const auto read = Child(Cli({"read", "--port", link.string(), "-o", saved.string()})).Finish();
+  ASSERT_EQ(read.exit, 0) << read.err;
+  EXPECT_EQ(Slurp(saved.string()), Slurp(file));
+  ::kill(panel.pid(), SIGTERM);
+  EXPECT_EQ(panel.Finish().exit, 0);
+}
+
+}  // namespace
+}  // namespace tavik
