@@ -43,7 +43,8 @@ std::optional<std::string> ReadInput(const std::string& path, Context& context) 
 }
 
 // Where and why CheckLayout refuses a layout the file parser has let through.
-void ReportProblem(const std::string& file, const LayoutProblem& problem, Context& context) {
+void ReportProblem(const std::string& file, const PanelLayout& layout, const LayoutProblem& problem,
+                   Context& context) {
   using Kind = LayoutProblem::Kind;
   context.err << file << ": ";
   switch (problem.kind) {
@@ -60,8 +61,12 @@ void ReportProblem(const std::string& file, const LayoutProblem& problem, Contex
       context.err << "lines: not 3 or 8";
       break;
     case Kind::kParameterNotOffered:
+      // The file parser lets through codes the family does not know; the shared write code
+      // sends no line the panel would show under a name other than its parameter's.
       context.err << "layout[" << problem.screen << "][" << problem.line << "]: code "
-                  << int{problem.code} << " is not offered by the converter's lists";
+                  << int{problem.code} << " names no parameter of "
+                  << g_converterNames[static_cast<std::size_t>(layout.converter)]
+                  << "'s lists; it cannot be sent";
       break;
     case Kind::kNamesTooLong:
       context.err << "layout: the names frame would carry " << kMaxPayload + problem.excessBytes
@@ -80,7 +85,7 @@ std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context)
   try {
     const PanelLayout layout = ParseLayoutFile(*text, FileName(path));
     if (const auto problem = CheckLayout(layout)) {
-      ReportProblem(FileName(path), *problem, context);
+      ReportProblem(FileName(path), layout, *problem, context);
       return std::nullopt;
     }
     return layout;
