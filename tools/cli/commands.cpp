@@ -33,6 +33,11 @@ std::optional<std::string> ReadInput(const std::string& path, Context& context) 
     text << context.in.rdbuf();
     return text.str();
   }
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    context.err << path << ": cannot read: a directory\n";
+    return std::nullopt;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     context.err << path << ": cannot read: " << std::strerror(errno) << '\n';
