@@ -112,6 +112,19 @@ TEST_F(Cli, ReadPrintsWhatWriteTakesBack) {
   EXPECT_EQ(Slurp(saved), Slurp(kExamples + "/pellan.json"));
 }
 
+TEST_F(Cli, ReadWarnsOfWhatTheWindowWouldNotTakeAsItStands) {
+  // Time 0 and a lines byte of 5: the codes are read as eight lines, as a fresh window does.
+  PanelAnswers(Hex("80 6E 14 02 00 00 05") +
+               Hex("00 00 00 01 00 02 00 FF 00 FF 00 FF 00 FF 00 FF"));
+  ASSERT_EQ(Run({"read", "--port", kPort}), kExitOk) << err.str();
+  EXPECT_NE(err.str().find("lines per screen are neither 3 nor 8; read as 8"), std::string::npos);
+  EXPECT_NE(err.str().find("time 0 is outside 1..60"), std::string::npos);
+  EXPECT_NE(out.str().find("\"time\": 0,"), std::string::npos);
+  EXPECT_NE(
+      out.str().find(R"(["Ibat", "Ubat", "Qbat", "пусто", "пусто", "пусто", "пусто", "пусто"])"),
+      std::string::npos);
+}
+
 TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {
   // The panel keeps 6 s and swaps the last two lines.
   PanelAnswers(Hex("80 6E 0A 02 06 00 03 00 00 00 02 00 01 00 00"));
