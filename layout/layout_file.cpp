@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "layout/catalogue.h"
 #include "platform/cp1251.h"
@@ -34,8 +36,19 @@ class Reader {
   }
 
   json Parse(std::string_view text) const {
+    // A key given twice would silently take its last value; the file is refused instead.
+    std::vector<std::string> keys;
+    const auto noRepeatedKey = [&](int depth, json::parse_event_t event, json& parsed) {
+      if (depth == 1 && event == json::parse_event_t::key) {
+        const auto& key = parsed.get_ref<const std::string&>();
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+          Fail(key, "given twice");
+        keys.push_back(key);
+      }
+      return true;
+    };
     try {
-      return json::parse(text);
+      return json::parse(text, noRepeatedKey);
     } catch (const json::parse_error& error) {
       // "[json.exception.parse_error.101] parse error at line 2, column 7: ..." -> from "line".
       std::string what = error.what();
@@ -95,7 +108,9 @@ class Reader {
     if (!value.is_array())
       Fail(place, "must be an array of " + std::string(what));
     if (value.size() != size) {
-      Fail(place, "holds " + std::to_string(value.size()) + " " + what + ", " +
+      // "screens" / "lines" without the s for one.
+      const std::string noun = value.size() == 1 ? std::string(what, std::strlen(what) - 1) : what;
+      Fail(place, "holds " + std::to_string(value.size()) + " " + noun + ", " +
                       std::to_string(size) + " expected");
     }
     return value;

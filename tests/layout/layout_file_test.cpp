@@ -105,6 +105,7 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
   const Case cases[] = {
       {"{\"time\": 5,\n  oops}", "", "not JSON: line 2, column 3"},
       {"[1, 2]", "", "one JSON object"},
+      {"{" + base + R"(, "layout": [[1,2,3]], "time": 6})", "time", "given twice"},
       {"{" + base + R"(, "layout": [[1,2,3]], "colour": 1})", "colour", "unknown key"},
       {R"({"converter": "KR4xx", "screens": 1, "lines": 3, "layout": [[1,2,3]]})", "time",
        "missing"},
@@ -123,6 +124,8 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
       {R"({"converter": "KR4xx", "time": 5, "screens": 1, "lines": 4, "layout": [[1,2,3]]})",
        "lines", "4 is not 3 or 8"},
       {"{" + base + R"(, "layout": [[1,2,3], [1,2,3]]})", "layout", "holds 2 screens, 1 expected"},
+      {R"({"converter": "KR4xx", "time": 5, "screens": 2, "lines": 3, "layout": [[1,2,3]]})",
+       "layout", "holds 1 screen, 2 expected"},
       {"{" + base + R"(, "layout": {"a": 1}})", "layout", "must be an array of screens"},
       {"{" + base + R"(, "layout": [[1,2]]})", "layout[0]", "holds 2 lines, 3 expected"},
       {"{" + base + R"(, "layout": [[1,2,"Qc"]]})", "layout[0][2]",
