@@ -43,10 +43,9 @@ std::optional<int> OfferedItem(int converter, std::uint8_t code) {
   const auto family = FamilyOfConverter(converter);
   if (!family)
     return std::nullopt;
-  if (code == kEmptyCode)
-    return 0;
+  // A code the family does not know is item 0: it goes out as "пусто" with its code kept.
   const int item = ItemOfCode(*family, code);
-  if (item == 0 || item >= ListLength(converter))
+  if (item >= ListLength(converter))
     return std::nullopt;
   return item;
 }

@@ -48,7 +48,8 @@ struct LayoutProblem {
 };
 
 // The list position of a line's code under the layout's converter, or nullopt when the
-// converter's lists do not offer that parameter. Code 255 is the empty line, position 0.
+// converter's lists do not offer that parameter. Code 255, and any code the family does not
+// know, is position 0, the empty line.
 std::optional<int> OfferedItem(int converter, std::uint8_t code);
 
 // The first reason the layout cannot be written, checked in the order of the fields above;

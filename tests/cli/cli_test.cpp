@@ -92,6 +92,19 @@ TEST_F(Cli, WritesTheExampleLayoutsFrameForFrame) {
   EXPECT_EQ(Bytes(units.end() - 4, units.end()), Hex("01 41 A3 06"));
 }
 
+TEST_F(Cli, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
+  PanelAnswers({});
+  const auto file = File("unknown.json", R"({"converter": "KR4xx", "time": 5, "screens": 1,
+                                            "lines": 3, "layout": [["Ua", 40, "Ub"]]})");
+  ASSERT_EQ(Run({"write", "--port", kPort, file}), kExitOk) << err.str();
+  ASSERT_EQ(line->writes.size(), 2u);
+  const Bytes& names = line->writes[0];
+  EXPECT_EQ(Bytes(names.begin() + 3, names.end() - 2),
+            Hex("01 00 05 00 03 00 02 55 61 28 05 EF F3 F1 F2 EE 01 02 55 62"));
+  const Bytes& units = line->writes[1];
+  EXPECT_EQ(Bytes(units.begin() + 3, units.end() - 2), Hex("02 01 56 01 20 01 56"));
+}
+
 TEST_F(Cli, WritesFromStandardInput) {
   PanelAnswers({});
   in.str(Slurp(kExamples + "/pellan.json"));
@@ -188,15 +201,6 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
        Bytes{},
        kExitBadInput,
        "bad.json: time: 0 is outside 1..60",
-       0},
-      // The write code shared with the window refuses a code its family does not know.
-      {"unknown code",
-       {"write", "--port", kPort,
-        File("unknown.json", R"({"converter": "KR4xx", "time": 5, "screens": 1, "lines": 3,
-                                 "layout": [["Ua", 40, "Ub"]]})")},
-       Bytes{},
-       kExitBadInput,
-       "unknown.json: layout[0][1]: code 40 names no parameter of KR4xx",
        0},
       {"directory",
        {"write", "--port", kPort, dir.string()},

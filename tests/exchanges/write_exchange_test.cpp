@@ -194,6 +194,19 @@ TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefused) {
   ExpectNothingSent();
 }
 
+TEST_F(WriteExchange, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
+  ASSERT_TRUE(harness.UserSelect(res::LineList(0), 36));    // "DPFb", code 35
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));  // DCM-2 has no code 35
+  ASSERT_EQ(window().GetCurSel(res::LineList(0)), 0);       // the line shows "пусто"
+  PanelAnswers({Hex("06")});
+  ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+  ASSERT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(Bytes(line->writes[0].begin() + 3, line->writes[0].begin() + 15),
+            Hex("01 01 01 04 08 23 05 EF F3 F1 F2 EE"));
+  EXPECT_EQ(Bytes(line->writes[1].begin() + 3, line->writes[1].begin() + 6), Hex("02 01 20"));
+  ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
+}
+
 TEST_F(WriteExchange, ListsLeftEmptyByAReadOfAnUnknownFamilyRefuseTheWrite) {
   PanelAnswers({Hex("80 6E 00 07 05 00 03 00 00 00 01 00 02 00 00")});
   ASSERT_TRUE(harness.UserClick(res::kReadButton));

@@ -66,8 +66,7 @@ void ReportProblem(const std::string& file, const PanelLayout& layout, const Lay
       context.err << "lines: not 3 or 8";
       break;
     case Kind::kParameterNotOffered:
-      // The file parser lets through codes the family does not know; the shared write code
-      // sends no line the panel would show under a name other than its parameter's.
+      // The file parser refuses such a line first; this stands for layouts made otherwise.
       context.err << "layout[" << problem.screen << "][" << problem.line << "]: code "
                   << int{problem.code} << " names no parameter of "
                   << g_converterNames[static_cast<std::size_t>(layout.converter)]
