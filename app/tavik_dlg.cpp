@@ -28,7 +28,8 @@ bool CTavikDlg::OnInitDialog() {
   m_rbScreen1.SetCheck(true);
   m_btnTest.SetWindowText(Text("Старт тест"_cp));
 
-  for (const auto name : g_converterNames) m_cbConverter.AddString(Text(name));
+  for (const auto name : g_converterNames)
+    m_cbConverter.AddString(Text(name));
   m_cbConverter.SetCurSel(0);
   OnSelchangeConverter();
 
@@ -47,9 +48,13 @@ bool CTavikDlg::OnInitDialog() {
   return true;
 }
 
-void CTavikDlg::OnOK() { UpdateData(true); }
+void CTavikDlg::OnOK() {
+  UpdateData(true);
+}
 
-void CTavikDlg::OnCancel() { window_.EndDialog(0); }
+void CTavikDlg::OnCancel() {
+  window_.EndDialog(0);
+}
 
 void CTavikDlg::OnDestroy() {}
 
@@ -121,13 +126,15 @@ constexpr EventEntry kEventTable[] = {
 
 CTavikDlg::Handler CTavikDlg::HandlerFor(ControlId control, Notification code) {
   for (const auto& entry : kEventTable) {
-    if (entry.control == control && entry.code == code) return entry.handler;
+    if (entry.control == control && entry.code == code)
+      return entry.handler;
   }
   return nullptr;
 }
 
 void CTavikDlg::OnNotify(ControlId control, Notification code) {
-  if (const Handler handler = HandlerFor(control, code)) (this->*handler)();
+  if (const Handler handler = HandlerFor(control, code))
+    (this->*handler)();
 }
 
 void CTavikDlg::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {

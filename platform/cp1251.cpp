@@ -16,8 +16,10 @@ constexpr char16_t kHighHalf[64] = {
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
 char16_t CodePointOf(unsigned char byte) {
-  if (byte < 0x80) return byte;
-  if (byte >= 0xC0) return static_cast<char16_t>(0x0410 + (byte - 0xC0));
+  if (byte < 0x80)
+    return byte;
+  if (byte >= 0xC0)
+    return static_cast<char16_t>(0x0410 + (byte - 0xC0));
   return kHighHalf[byte - 0x80];
 }
 
@@ -39,7 +41,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::string Cp1251ToUtf8(std::string_view cp1251) {
   std::string out;
   out.reserve(cp1251.size() * 2);
-  for (char c : cp1251) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+  for (char c : cp1251)
+    AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -66,7 +69,8 @@ Text Utf8ToCp1251(std::string_view utf8) {
       out += '?';
       break;
     }
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < len; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += len;
     char byte = '?';
     for (unsigned b = 0; b < 256; ++b) {

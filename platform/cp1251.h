@@ -25,8 +25,10 @@ struct Cp1251Literal {
         i += 1;
         continue;
       }
-      if ((lead & 0xE0) != 0xC0 || i + 2 >= N) throw "only ASCII and Cyrillic are supported";
-      const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      if ((lead & 0xE0) != 0xC0 || i + 2 >= N)
+        throw "only ASCII and Cyrillic are supported";
+      const unsigned code =
+          ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
       unsigned char out = 0;
       if (code >= 0x410 && code <= 0x44F) {
         out = static_cast<unsigned char>(code - 0x410 + 0xC0);

@@ -29,7 +29,9 @@ inline constexpr int kModeGroup = 1035;
 inline constexpr int kStaticLabel = -1;  // labels the code never addresses
 
 inline constexpr int kLineCount = 8;
-constexpr int LineList(int line) { return kLine1 + line; }  // line 0..7
+constexpr int LineList(int line) {
+  return kLine1 + line;
+}  // line 0..7
 
 // The radio group in index order: index 0..4 is "Экран 1".."Экран 5".
 inline constexpr int kScreenRadios[5] = {kScreen1, kScreen2, kScreen3, kScreen4, kScreen5};

@@ -39,7 +39,13 @@ constexpr ControlTemplate kControls[] = {
     {kStaticLabel, K::kLabel, "Строка 8"_cp, {150, 166, 50, 8}, false, true},
     {kTimeEdit, K::kEdit, "", {91, 28, 28, 14}, true, false, Align::kLeft},
     {kTimeSpin, K::kSpin, "", {119, 28, 10, 14}, false, false, Align::kLeft, kTimeEdit},
-    {kStaticLabel, K::kLabel, "Время индикации, с "_cp, {74, 15, 74, 12}, false, false, Align::kLeft},
+    {kStaticLabel,
+     K::kLabel,
+     "Время индикации, с "_cp,
+     {74, 15, 74, 12},
+     false,
+     false,
+     Align::kLeft},
     {kScreensEdit, K::kEdit, "", {157, 28, 28, 14}, true, false, Align::kLeft},
     {kScreensSpin, K::kSpin, "", {185, 28, 10, 14}, false, false, Align::kLeft, kScreensEdit},
     {kStaticLabel, K::kLabel, "Кол-во экранов"_cp, {153, 15, 55, 12}, false, false, Align::kLeft},
@@ -53,11 +59,14 @@ constexpr DialogTemplate kMainTemplate{"Maruna 4", 223, 202, "Times New Roman", 
 
 }  // namespace
 
-const DialogTemplate& MainDialogTemplate() { return kMainTemplate; }
+const DialogTemplate& MainDialogTemplate() {
+  return kMainTemplate;
+}
 
 const ControlTemplate* FindControl(int id) {
   for (const auto& control : kControls) {
-    if (control.id == id) return &control;
+    if (control.id == id)
+      return &control;
   }
   return nullptr;
 }

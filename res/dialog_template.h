@@ -7,7 +7,16 @@
 
 namespace tavik::res {
 
-enum class ControlKind { kComboBox, kPushButton, kLabel, kGroupBox, kRadioButton, kEdit, kSpin, kCheckBox };
+enum class ControlKind {
+  kComboBox,
+  kPushButton,
+  kLabel,
+  kGroupBox,
+  kRadioButton,
+  kEdit,
+  kSpin,
+  kCheckBox
+};
 
 enum class Align { kLeft, kCentre };
 

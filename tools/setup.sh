@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev   # layout files and the command-line tool
   fonts-liberation    # Liberation Serif: Times New Roman's metrics, for the dialog's proportions
   xvfb xauth          # a display for the window where the machine has none
+  clang-format git    # the format check among the tests
   "$@"
 )
 

@@ -145,11 +145,20 @@ TEST(CheckLayout, RefusesAParameterTheConverterDoesNotOffer) {
     bool offered;
   };
   const Case cases[] = {
-      {3, 13, true},  {3, 14, false},  // KR1xx offers 15 entries: up to "Ucp"
-      {3, 20, false}, {1, 28, true},  {1, 29, false},        {0, 37, true},
-      {4, 34, true},  {5, 2, true},   {5, kEmptyCode, true},
+      {3, 13, true},
+      {3, 14, false},  // KR1xx offers 15 entries: up to "Ucp"
+      {3, 20, false},
+      {1, 28, true},
+      {1, 29, false},
+      {0, 37, true},
+      {4, 34, true},
+      {5, 2, true},
+      {5, kEmptyCode, true},
       // Codes the family does not know at all go out as "пусто", their code kept.
-      {0, 38, true},  {4, 35, true},  {5, 3, true},   {3, 200, true},
+      {0, 38, true},
+      {4, 35, true},
+      {5, 3, true},
+      {3, 200, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "converter " << c.converter << " code " << int{c.code});

@@ -9,7 +9,8 @@ namespace {
 
 TEST(Catalogue, EmptyLineIsWindows1251AndEveryTableStartsWithIt) {
   EXPECT_EQ("пусто"_cp, std::string_view("\xEF\xF3\xF1\xF2\xEE"));
-  for (auto family : {ConverterFamily::kThreePhase, ConverterFamily::kTwoChannel, ConverterFamily::kBattery}) {
+  for (auto family :
+       {ConverterFamily::kThreePhase, ConverterFamily::kTwoChannel, ConverterFamily::kBattery}) {
     EXPECT_EQ(NamesOf(family)[0], "пусто"_cp);
     EXPECT_EQ(UnitsOf(family)[0], " ");
     EXPECT_EQ(NamesOf(family).size(), UnitsOf(family).size());
@@ -24,9 +25,12 @@ TEST(Catalogue, ConverterRows) {
     std::string_view lastOffered;
   };
   const Row rows[] = {
-      {"KR4xx", ConverterFamily::kThreePhase, 39, "DPF"}, {"KR3xx", ConverterFamily::kThreePhase, 30, "Qfc"},
-      {"KR2xx", ConverterFamily::kThreePhase, 19, "P"},   {"KR1xx", ConverterFamily::kThreePhase, 15, "Ucp"},
-      {"DCM-2", ConverterFamily::kTwoChannel, 36, "ETA"}, {"Pellan", ConverterFamily::kBattery, 4, "Qbat"},
+      {"KR4xx", ConverterFamily::kThreePhase, 39, "DPF"},
+      {"KR3xx", ConverterFamily::kThreePhase, 30, "Qfc"},
+      {"KR2xx", ConverterFamily::kThreePhase, 19, "P"},
+      {"KR1xx", ConverterFamily::kThreePhase, 15, "Ucp"},
+      {"DCM-2", ConverterFamily::kTwoChannel, 36, "ETA"},
+      {"Pellan", ConverterFamily::kBattery, 4, "Qbat"},
   };
   for (int position = 0; position < kConverterCount; ++position) {
     const Row& row = rows[position];
@@ -77,14 +81,16 @@ TEST(Catalogue, ItemOfCodeSearchesTheWholeFamilyTable) {
 
 TEST(Catalogue, OneCodeNamesDifferentParametersByFamily) {
   EXPECT_EQ(g_namesAc[static_cast<std::size_t>(ItemOfCode(ConverterFamily::kThreePhase, 5))], "Ia");
-  EXPECT_EQ(g_namesDc[static_cast<std::size_t>(ItemOfCode(ConverterFamily::kTwoChannel, 5))], "Uac1");
+  EXPECT_EQ(g_namesDc[static_cast<std::size_t>(ItemOfCode(ConverterFamily::kTwoChannel, 5))],
+            "Uac1");
   EXPECT_EQ(g_namesAc[1], "Ua");
   EXPECT_EQ(g_namesDc[1], "Udc1");
   EXPECT_EQ(g_namesBat[1], "Ibat");
 }
 
 TEST(Catalogue, UnitsOfPowerFactorsAreASingleSpace) {
-  for (std::size_t item = 31; item <= 38; ++item) EXPECT_EQ(g_unitsAc[item], " ") << g_namesAc[item];
+  for (std::size_t item = 31; item <= 38; ++item)
+    EXPECT_EQ(g_unitsAc[item], " ") << g_namesAc[item];
   EXPECT_EQ(g_unitsDc[11], " ");  // PF1
   EXPECT_EQ(g_unitsDc[28], " ");  // PF2
   EXPECT_EQ(g_unitsAc[30], "Hz");

@@ -41,7 +41,9 @@ class MemoryHarness final : public WindowHarness {
   bool UserSelect(ControlId list, int index) override { return window_.UserSelect(list, index); }
   bool UserClick(ControlId button) override { return window_.UserClick(button); }
   bool UserType(ControlId edit, const Text& text) override { return window_.UserType(edit, text); }
-  bool UserStepSpin(ControlId spin, int steps) override { return window_.UserStepSpin(spin, steps); }
+  bool UserStepSpin(ControlId spin, int steps) override {
+    return window_.UserStepSpin(spin, steps);
+  }
   void UserPressEnter() override { window_.UserPressEnter(); }
   void UserPressEscape() override { window_.UserPressEscape(); }
   bool AwaitTimerTick(int timer) override { return window_.FireTimer(timer); }

@@ -14,7 +14,8 @@ class FakeClock final : public Clock {
   void Sleep(std::uint32_t ms) override {
     now_ += ms;
     slept_ += ms;
-    if (onSleep) onSleep(ms);
+    if (onSleep)
+      onSleep(ms);
   }
   void Advance(std::uint32_t ms) { now_ += ms; }
   std::uint64_t TotalSlept() const { return slept_; }

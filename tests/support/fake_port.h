@@ -15,9 +15,9 @@
 namespace tavik::testing {
 
 struct FakeLine {
-  std::vector<Bytes> writes;     // each Write() call, whole
+  std::vector<Bytes> writes;       // each Write() call, whole
   std::deque<std::uint8_t> input;  // bytes waiting to be read
-  bool failed = false;           // the device is gone: status queries fail
+  bool failed = false;             // the device is gone: status queries fail
   int opens = 0, closes = 0;
   bool open = false;
   // Runs at each Write(), e.g. a scripted panel that queues its answer.
@@ -43,16 +43,20 @@ class FakePort final : public SerialPort {
   void Write(std::span<const std::uint8_t> bytes) override {
     Bytes copy(bytes.begin(), bytes.end());
     line_->writes.push_back(copy);
-    if (line_->onWrite) line_->onWrite(*line_, copy);
+    if (line_->onWrite)
+      line_->onWrite(*line_, copy);
   }
   std::optional<std::uint32_t> BytesWaiting() override {
     ++line_->polls;
-    if (line_->onPoll) line_->onPoll(*line_);
-    if (line_->failed) return std::nullopt;
+    if (line_->onPoll)
+      line_->onPoll(*line_);
+    if (line_->failed)
+      return std::nullopt;
     return static_cast<std::uint32_t>(line_->input.size());
   }
   std::optional<std::uint8_t> ReadByte() override {
-    if (line_->failed || line_->input.empty()) return std::nullopt;
+    if (line_->failed || line_->input.empty())
+      return std::nullopt;
     const auto byte = line_->input.front();
     line_->input.pop_front();
     return byte;
@@ -75,7 +79,8 @@ class FakePorts final : public PortProvider {
   std::vector<std::string> ListPorts() override { return names_; }
   std::unique_ptr<SerialPort> Open(const std::string& name) override {
     auto it = lines_.find(name);
-    if (it == lines_.end() || refused_[name] || it->second->open) return nullptr;
+    if (it == lines_.end() || refused_[name] || it->second->open)
+      return nullptr;
     return std::make_unique<FakePort>(it->second);
   }
 
