@@ -9,7 +9,8 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t byte : bytes) {
     crc ^= byte;
     for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u) : static_cast<std::uint16_t>(crc >> 1);
+      crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u)
+                       : static_cast<std::uint16_t>(crc >> 1);
     }
   }
   return crc;
