@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr double kGoal = 0.02;
 double g_ratio = -1.0;
 
 double ProcessCpuSeconds() {
@@ -55,8 +56,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_ratio >= 0) {
-    std::printf("CPU time / wall time of a 1000-poll timeout: %.4f (goal < 0.02): %s\n", g_ratio,
-                g_ratio < 0.02 ? "met" : "NOT met");
+    std::printf("CPU over wall time of a 1000-poll timeout: %.4f / %.2f = %.3f\n", g_ratio, kGoal,
+                g_ratio / kGoal);
   }
   return 0;
 }

@@ -1,0 +1,180 @@
+// The display test's cadence on the program's own window: the test started with its button
+// handler, each tick run by the window's own timer, the frames caught on the far end of a
+// pseudo-terminal. Its limit is the 300 ms timer plus the tick's own work: the 100 ms pause that
+// lets the frame leave, and opening and closing the port, measured here on the same terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/tavik_dlg.h"
+#include "link/frame.h"
+#include "link/layout_exchange.h"
+#include "qt/qt_serial_port.h"
+#include "qt/qt_window.h"
+#include "res/control_ids.h"
+
+namespace {
+
+using namespace tavik;
+using Steady = std::chrono::steady_clock;
+
+constexpr int kIntervals = 100;       // between 101 frames
+constexpr int kTimerMs = 300;         // the window's test timer
+constexpr int kOpenCloseRounds = 20;  // to measure what opening and closing the port take
+
+double Ms(Steady::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A pseudo-terminal whose far end notes when each display-test frame begins to arrive.
+class FrameCatcher {
+ public:
+  explicit FrameCatcher(std::size_t frameSize) : frameSize_(frameSize) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+      return;
+    termios tio{};
+    ::tcgetattr(master_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(master_, TCSANOW, &tio);
+    if (const char* name = ::ptsname(master_))
+      slave_ = name;
+    // Held open so that the far end sees no hang-up while the program has its port closed.
+    hold_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    if (hold_ >= 0)
+      reader_ = std::thread([this] { Read(); });
+  }
+  ~FrameCatcher() {
+    stop_ = true;
+    if (reader_.joinable())
+      reader_.join();
+    if (hold_ >= 0)
+      ::close(hold_);
+    if (master_ >= 0)
+      ::close(master_);
+  }
+
+  bool ok() const { return hold_ >= 0; }
+  const std::string& port() const { return slave_; }
+  std::size_t frames() const { return count_; }
+  std::vector<Steady::time_point> starts() {
+    std::lock_guard lock(mutex_);
+    return starts_;
+  }
+
+ private:
+  void Read() {
+    std::size_t bytes = 0;
+    while (!stop_) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 50) <= 0 || !(pfd.revents & POLLIN))
+        continue;
+      const auto now = Steady::now();
+      char chunk[1024];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0)
+        continue;
+      for (ssize_t i = 0; i < n; ++i, ++bytes) {
+        if (bytes % frameSize_ == 0) {
+          std::lock_guard lock(mutex_);
+          starts_.push_back(now);
+          count_ = starts_.size();
+        }
+      }
+    }
+  }
+
+  std::size_t frameSize_;
+  int master_ = -1, hold_ = -1;
+  std::string slave_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> count_{0};
+  std::mutex mutex_;
+  std::vector<Steady::time_point> starts_;
+};
+
+double MeanOpenCloseMs(QtPortProvider& ports, const std::string& port) {
+  const auto start = Steady::now();
+  for (int i = 0; i < kOpenCloseRounds; ++i) {
+    if (!ports.Open(port))
+      return -1;
+  }
+  return Ms(Steady::now() - start) / kOpenCloseRounds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  const std::size_t frameSize = MakeFrame(kFunctionDisplayTest, TestPayload(0, {})).size();
+  FrameCatcher catcher(frameSize);
+  if (!catcher.ok()) {
+    std::fprintf(stderr, "cadence_bench: cannot open a pseudo-terminal\n");
+    return 1;
+  }
+  QtPortProvider ports({catcher.port()});
+  const double openCloseMs = MeanOpenCloseMs(ports, catcher.port());
+  if (openCloseMs < 0) {
+    std::fprintf(stderr, "cadence_bench: cannot open %s\n", catcher.port().c_str());
+    return 1;
+  }
+
+  QtWindow window;
+  CTavikDlg dialog({window, ports, SystemClock(), "tavik"});
+  window.SetEventSink(&dialog);
+  dialog.OnInitDialog();
+  window.Show();
+  // The user chooses the terminal, the last port in the list, and starts the test.
+  window.SetCurSel(res::kPortList, window.GetCount(res::kPortList) - 1);
+  dialog.OnSelchangePort();
+  dialog.OnClickedTest();
+
+  QTimer watch;  // ends the loop once enough frames are in, or after far too long
+  const auto deadline = Steady::now() + std::chrono::milliseconds(3 * (kIntervals + 1) * kTimerMs);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (catcher.frames() > kIntervals || Steady::now() > deadline)
+      app.quit();
+  });
+  watch.start(20);
+  app.exec();
+  dialog.OnClickedTest();  // stop
+  dialog.OnDestroy();
+  window.SetEventSink(nullptr);
+
+  const auto starts = catcher.starts();
+  if (starts.size() <= kIntervals) {
+    std::fprintf(stderr, "cadence_bench: only %zu frames arrived\n", starts.size());
+    return 1;
+  }
+  const double meanMs = Ms(starts[kIntervals] - starts[0]) / kIntervals;
+  const double limitMs = kTimerMs + kTestPauseMs + openCloseMs;
+  std::printf("display test cadence: %.1f ms / %.1f ms = %.3f\n", meanMs, limitMs,
+              meanMs / limitMs);
+  double shortest = 1e9, longest = 0;
+  for (int i = 1; i <= kIntervals; ++i) {
+    const double ms = Ms(starts[i] - starts[i - 1]);
+    shortest = std::min(shortest, ms);
+    longest = std::max(longest, ms);
+  }
+  std::printf(
+      "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %d ms timer + "
+      "%u ms pause + %.2f ms to open and close the port)\n",
+      kIntervals, shortest, longest, kTimerMs, kTestPauseMs, openCloseMs);
+  return 0;
+}

@@ -1,0 +1,29 @@
+// What the serial line itself forces on an exchange, the floor that a benchmark compares a
+// measured exchange against. No program can be faster than this on a real line.
+#pragma once
+
+#include <cstddef>
+
+namespace tavik::bench {
+
+// A character on the line is a start bit, 8 data bits, the parity bit and a stop bit.
+inline constexpr double kBitsPerCharacter = 11.0;
+inline constexpr double kBaud = 19200.0;
+// The reply rule decides on two successive polls that find the same count; each poll waits for
+// the tick counter to advance by more than 5 ms.
+inline constexpr double kPollFloorMs = 5.0;
+inline constexpr int kDecidingPolls = 2;
+
+constexpr double LineMs(std::size_t characters) {
+  return static_cast<double>(characters) * kBitsPerCharacter * 1000.0 / kBaud;
+}
+
+// The least an exchange can take: every byte it sends and receives goes over the line one after
+// the other (the panel answers only once a frame is in), its fixed pauses pass, and after the
+// last byte of each reply come the two polls that find the count unchanged.
+constexpr double MinimumExchangeMs(std::size_t bytesSent, std::size_t bytesReceived, int replies,
+                                   double pausesMs) {
+  return LineMs(bytesSent + bytesReceived) + pausesMs + replies * kDecidingPolls * kPollFloorMs;
+}
+
+}  // namespace tavik::bench

@@ -1,0 +1,36 @@
+// A serial line between the program and a panel on a pseudo-terminal. A pseudo-terminal hands
+// the program's bytes over at once, where a real line takes 11 bits a character at 19200 baud;
+// this line delivers the program's bytes to the panel at that pace, and the panel's bytes back as
+// they come (tavik-panel --line-rate paces its own). The program opens `ProgramEnd()` as its port.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace tavik::bench {
+
+class PacedLine {
+ public:
+  explicit PacedLine(const std::string& panelTerminal);
+  ~PacedLine();
+  PacedLine(const PacedLine&) = delete;
+  PacedLine& operator=(const PacedLine&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& ProgramEnd() const { return programEnd_; }
+
+ private:
+  void ToPanel();
+  void ToProgram();
+
+  int master_ = -1;       // our side of the program's pseudo-terminal
+  int programHold_ = -1;  // keeps that terminal up while the program has its port closed
+  int panel_ = -1;        // the panel's terminal, opened as a program would
+  std::string programEnd_;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread toPanel_, toProgram_;
+};
+
+}  // namespace tavik::bench
