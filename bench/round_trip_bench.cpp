@@ -15,6 +15,7 @@
 #include "bench/paced_line.h"
 #include "bench/panel_process.h"
 #include "layout/layout_store.h"
+#include "link/layout_codec.h"
 #include "link/layout_exchange.h"
 #include "qt/qt_serial_port.h"
 
@@ -29,6 +30,7 @@ struct Figure {
   bool measured = false;
 };
 Figure g_write, g_read;
+int g_cutReplies = 0;  // read replies that did not come whole
 
 // The layout the window starts with: five screens of eight three-phase parameters.
 PanelLayout StartupLayout() {
@@ -110,7 +112,13 @@ void BM_ReadRoundTrip(benchmark::State& state) {
         Bytes tx, rx;
         replies = 1;
         pausesMs = 0;
-        return RequestLayout(port, SystemClock(), tx, rx);
+        if (!RequestLayout(port, SystemClock(), tx, rx))
+          return false;
+        // A panel that stalls for a poll or two mid-reply has its reply cut there: the figure
+        // then counts fewer bytes, and says so.
+        if (!DecodeReadReply(rx, kMaxLines).reply)
+          ++g_cutReplies;
+        return true;
       },
       g_read);
 }
@@ -134,5 +142,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Print("write round trip", g_write);
   Print("read round trip", g_read);
+  if (g_cutReplies > 0)
+    std::printf("  (%d read replies came cut short: the machine stalled the panel)\n",
+                g_cutReplies);
   return 0;
 }
