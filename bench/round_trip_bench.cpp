@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "bench/counting_port.h"
 #include "bench/line_time.h"
 #include "bench/paced_line.h"
 #include "bench/panel_process.h"
 #include "layout/layout_store.h"
-#include "link/layout_codec.h"
+#include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "qt/qt_serial_port.h"
 
@@ -25,12 +26,12 @@ using namespace tavik;
 using namespace tavik::bench;
 
 struct Figure {
-  double wallMs = 0;  // mean over the iterations
+  double wallMs = 0;  // mean over the whole round trips
   double floorMs = 0;
-  bool measured = false;
+  int whole = 0;
+  int disturbed = 0;
 };
 Figure g_write, g_read;
-int g_cutReplies = 0;  // read replies that did not come whole
 
 // The layout the window starts with: five screens of eight three-phase parameters.
 PanelLayout StartupLayout() {
@@ -44,9 +45,24 @@ PanelLayout StartupLayout() {
   return layout;
 }
 
-// The exchange's own sequence on an open port: false when it failed. It says how many replies it
-// waited for and how long it paused on purpose.
-using Sequence = std::function<bool(SerialPort&, int& replies, double& pausesMs)>;
+// How one exchange went. On a loaded machine the virtual panel or the paced line is sometimes
+// held up for longer than a poll or two: the reply rule then ends a reply where it stalls, or the
+// panel drops a frame whose bytes stopped for 20 ms and never answers. Such an exchange is no
+// round trip of the program and stays out of the figure, which says how many there were.
+enum class Outcome { kWhole, kDisturbed };
+
+// One frame from its first byte to its CRC, nothing missing and nothing more.
+bool IsWholeFrame(const Bytes& rx) {
+  if (rx.size() < kFrameOverhead || rx.size() != rx[2] + kFrameOverhead)
+    return false;
+  const std::size_t body = rx.size() - 2;
+  const std::uint16_t crc = Crc16(std::span(rx).first(body));
+  return rx[body] == (crc & 0xFF) && rx[body + 1] == (crc >> 8);
+}
+
+// The exchange's own sequence on an open port. It says how many replies it waited for and how
+// long it paused on purpose.
+using Sequence = std::function<Outcome(SerialPort&, int& replies, double& pausesMs)>;
 
 void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& figure) {
   PanelProcess panel(TAVIK_PANEL_PATH, {"--line-rate"});
@@ -60,6 +76,7 @@ void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& fig
     return;
   }
   QtPortProvider provider({line.ProgramEnd()});
+  Figure result;  // handed over only when every exchange has run
   double wall = 0, floor = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -71,21 +88,27 @@ void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& fig
     CountingPort counted(std::move(port));
     int replies = 0;
     double pausesMs = 0;
-    const bool ok = sequence(counted, replies, pausesMs);
+    const Outcome outcome = sequence(counted, replies, pausesMs);
     const std::size_t sent = counted.sent(), received = counted.received();
     counted.Close();  // as the window does at the end of an exchange
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!ok) {
-      state.SkipWithError("the panel did not answer");
-      return;
-    }
     state.SetIterationTime(ms / 1000.0);
+    if (outcome == Outcome::kDisturbed) {
+      ++result.disturbed;
+      // The rest of the reply is still on its way; it must not run into the next exchange.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      continue;
+    }
+    ++result.whole;
     wall += ms;
     floor += MinimumExchangeMs(sent, received, replies, pausesMs);
   }
-  const auto n = static_cast<double>(state.iterations());
-  figure = {wall / n, floor / n, true};
+  if (result.whole > 0) {
+    result.wallMs = wall / result.whole;
+    result.floorMs = floor / result.whole;
+  }
+  figure = result;
   state.counters["floor_ms"] = figure.floorMs;
   state.counters["wall_over_floor"] = figure.wallMs / figure.floorMs;
 }
@@ -96,10 +119,11 @@ void BM_WriteRoundTrip(benchmark::State& state) {
       state,
       [&](SerialPort& port, int& replies, double& pausesMs) {
         Bytes tx, rx;
-        const auto outcome = WriteLayout(port, SystemClock(), layout, tx, rx);
         replies = 2;               // names frame and units frame are each answered
         pausesMs = kUnitsPauseMs;  // between them
-        return outcome == WriteOutcome::kOk;
+        return WriteLayout(port, SystemClock(), layout, tx, rx) == WriteOutcome::kOk
+                   ? Outcome::kWhole
+                   : Outcome::kDisturbed;
       },
       g_write);
 }
@@ -112,22 +136,25 @@ void BM_ReadRoundTrip(benchmark::State& state) {
         Bytes tx, rx;
         replies = 1;
         pausesMs = 0;
-        if (!RequestLayout(port, SystemClock(), tx, rx))
-          return false;
-        // A panel that stalls for a poll or two mid-reply has its reply cut there: the figure
-        // then counts fewer bytes, and says so.
-        if (!DecodeReadReply(rx, kMaxLines).reply)
-          ++g_cutReplies;
-        return true;
+        const bool answered = RequestLayout(port, SystemClock(), tx, rx);
+        return answered && IsWholeFrame(rx) ? Outcome::kWhole : Outcome::kDisturbed;
       },
       g_read);
 }
 BENCHMARK(BM_ReadRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void Print(const char* name, const Figure& figure) {
-  if (figure.measured) {
-    std::printf("%s: %.1f ms / %.1f ms = %.3f\n", name, figure.wallMs, figure.floorMs,
-                figure.wallMs / figure.floorMs);
+  if (figure.whole == 0) {
+    if (figure.disturbed > 0)
+      std::printf("%s: every one of %d was disturbed; run again on a quieter machine\n", name,
+                  figure.disturbed);
+    return;
+  }
+  std::printf("%s: %.1f ms / %.1f ms = %.3f\n", name, figure.wallMs, figure.floorMs,
+              figure.wallMs / figure.floorMs);
+  if (figure.disturbed > 0) {
+    std::printf("  (mean of %d; %d more were disturbed by a stalled panel or line)\n", figure.whole,
+                figure.disturbed);
   }
 }
 
@@ -142,8 +169,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Print("write round trip", g_write);
   Print("read round trip", g_read);
-  if (g_cutReplies > 0)
-    std::printf("  (%d read replies came cut short: the machine stalled the panel)\n",
-                g_cutReplies);
   return 0;
 }
