@@ -121,9 +121,9 @@ void BM_WriteRoundTrip(benchmark::State& state) {
         Bytes tx, rx;
         replies = 2;               // names frame and units frame are each answered
         pausesMs = kUnitsPauseMs;  // between them
-        return WriteLayout(port, SystemClock(), layout, tx, rx) == WriteOutcome::kOk
-                   ? Outcome::kWhole
-                   : Outcome::kDisturbed;
+        const auto outcome = WriteLayout(port, SystemClock(), layout, tx, rx);
+        return outcome == WriteOutcome::kOk && IsWholeFrame(rx) ? Outcome::kWhole
+                                                                : Outcome::kDisturbed;
       },
       g_write);
 }
