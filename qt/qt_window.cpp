@@ -481,6 +481,8 @@ void QtWindow::SetTimer(int timer, unsigned periodMs) {
   QTimer*& qtimer = timers_[timer];
   if (qtimer == nullptr) {
     qtimer = new QTimer(dialog_.get());
+    // A window timer never fires before its period; Qt's default coarse timer may, by 5 %.
+    qtimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(qtimer, &QTimer::timeout, dialog_.get(), [this, timer] {
       ++ticks_[timer];
       if (sink_ != nullptr)
