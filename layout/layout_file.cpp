@@ -54,6 +54,9 @@ class Reader {
       std::string what = error.what();
       const auto at = what.find("at line");
       Fail("", "not JSON: " + (at == std::string::npos ? what : what.substr(at + 3)));
+    } catch (const json::out_of_range&) {
+      // Valid JSON all the same: a number such as 1e400 that no double holds.
+      Fail("", "holds a number too large to read");
     }
   }
 

@@ -105,6 +105,8 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
   const Case cases[] = {
       {"{\"time\": 5,\n  oops}", "", "not JSON: line 2, column 3"},
       {"[1, 2]", "", "one JSON object"},
+      {R"({"converter": "KR4xx", "time": 1e400, "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
+       "", "a number too large to read"},
       {"{" + base + R"(, "layout": [[1,2,3]], "time": 6})", "time", "given twice"},
       {"{" + base + R"(, "layout": [[1,2,3]], "colour": 1})", "colour", "unknown key"},
       {R"({"converter": "KR4xx", "screens": 1, "lines": 3, "layout": [[1,2,3]]})", "time",

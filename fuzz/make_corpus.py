@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Writes the fuzzers' seed corpus: real frames of the panel's exchanges and the example layouts.
+Usage: fuzz/make_corpus.py   (from anywhere; writes into fuzz/corpus/)"""
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def frame(function, payload):
+    body = bytes([0x80, function, len(payload)]) + bytes(payload)
+    crc = crc16(body)
+    return body + bytes([crc & 0xFF, crc >> 8])
+
+
+def hexbytes(text):
+    return bytes.fromhex(text)
+
+
+def bcd(value):
+    return (value // 10) << 4 | value % 10
+
+
+def test_frame(pattern, counter):
+    hi, lo = divmod(counter, 100)
+    return frame(0x04, [0x9A, pattern, bcd(hi), bcd(lo)] * 40)
+
+
+battery_reply = hexbytes("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E")
+startup_codes = [0, 1, 2, 3, 5, 6, 7, 8]
+startup_framed = frame(0x6E, [0x00, 1, 4, 8] + [b for _ in range(5) for c in startup_codes
+                                                for b in (0, c)])
+replies = {
+    "battery": battery_reply,
+    "startup_87": startup_framed[:87],  # header and all 40 lines, no check bytes
+    "startup_framed": startup_framed,
+    "header_only": hexbytes("80 6E 00 00 0A 01 08"),
+    "six_bytes": hexbytes("80 6E 0A 02 05 00"),
+    "six_screens": hexbytes("80 6E 00 01 09 05 03"),
+    "short_five_by_eight": hexbytes("80 6E 00 01 09 04 08"),
+    "odd_lines_byte": hexbytes("80 6E 00 02 05 00 08 00 00 00 01 00 02 00 FF 00 FF 00 FF 00 FF"
+                               " 00 FF 00 00"),
+    "lines_byte_5": hexbytes("80 6E 0A 02 05 00 05 00 00 00 01 00 02 00 03 00 04 00 05 00 06"
+                             " 00 07"),
+}
+pellan_names = hexbytes("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 04 51 62"
+                        " 61 74 ED 97")
+pellan_units = hexbytes("80 6D 08 02 01 41 01 56 02 41 68 78 9C")
+read_request = hexbytes("80 6E 01 00 49 A9")
+streams = {
+    "pellan_write": pellan_names + pellan_units,
+    "pellan_names": pellan_names,
+    "read_request": read_request,
+    "test_frame": test_frame(0x00, 1),
+    "test_frames": test_frame(0x90, 42) + test_frame(0x20, 43),
+    "garbage_then_read": bytes([0x13, 0x80, 0x80, 0x6E]) + read_request,
+    "cut_names_then_units": pellan_names[:9] + pellan_units,
+    "damaged_crc": pellan_names[:-1] + bytes([pellan_names[-1] ^ 1]) + read_request,
+    "battery_reply": battery_reply,
+}
+
+
+def write(target, files):
+    folder = ROOT / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)  # inputs the fuzzers found are kept beside these
+    for name, data in files.items():
+        (folder / name).write_bytes(data)
+
+
+write("read_reply_fuzzer", replies)
+write("read_dialog_fuzzer", replies)
+write("frame_reader_fuzzer", streams)
+layouts = {p.name: p.read_bytes() for p in sorted((ROOT.parent / "examples").glob("*.json"))}
+layouts["not_json"] = b'{"converter": "Pellan", "time": 5,'
+layouts["codes"] = (b'{"converter": "DCM2", "time": 60, "screens": 2, "lines": 8,'
+                    b' "layout": [[0, 1, 2, 3, 4, 5, 6, 255], [255, 7, "\\u043f", 9]]}')
+write("layout_file_fuzzer", layouts)

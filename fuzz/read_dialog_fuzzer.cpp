@@ -1,0 +1,113 @@
+// Any bytes as the panel's answer to "Чтение", through the whole dialog on the in-memory window:
+// the dialog must never crash, and a reply it cannot take whole must leave the layout store and
+// every control as they were.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "app/tavik_dlg.h"
+#include "fuzz/fuzz_check.h"
+#include "layout/layout_store.h"
+#include "link/layout_codec.h"
+#include "platform/memory_window.h"
+#include "res/control_ids.h"
+#include "res/dialog_template.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
+
+namespace {
+
+using namespace tavik;  // the "..."_cp texts
+using tavik::ControlId;
+
+constexpr std::string_view kRefused = "Недопустимый аргумент."_cp;
+constexpr std::string_view kNoAnswer = "Нет ответа"_cp;
+using tavik::MemoryWindow;
+
+// Everything the user can see of a control.
+struct ControlState {
+  std::vector<tavik::Text> items;
+  int selection;
+  tavik::Text text;
+  bool checked, enabled;
+  bool operator==(const ControlState&) const = default;
+};
+
+std::vector<ControlState> Snapshot(const MemoryWindow& window) {
+  std::vector<ControlState> state;
+  for (const auto& control : tavik::res::MainDialogTemplate().controls) {
+    if (control.id == tavik::res::kStaticLabel)
+      continue;
+    const ControlId id = control.id;
+    state.push_back({window.Items(id), window.GetCurSel(id), window.GetWindowText(id),
+                     window.GetCheck(id), window.IsWindowEnabled(id)});
+  }
+  return state;
+}
+
+void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
+  tavik::ResetLayoutStore();
+  MemoryWindow window;
+  tavik::testing::FakePorts ports;
+  tavik::testing::FakeClock clock;
+  auto line = ports.Add("/dev/ttyS0");
+  tavik::CTavikDlg dlg{tavik::DialogServices{window, ports, clock, "tavik"}};
+  window.SetEventSink(&dlg);
+  FUZZ_REQUIRE(dlg.OnInitDialog());
+  FUZZ_REQUIRE(window.UserSelect(tavik::res::kPortList, 1));
+  if (threeLines)
+    window.UserClick(tavik::res::kLineModeCheck);
+  window.ClearMessages();
+
+  const tavik::Bytes answer(reply.begin(), reply.end());
+  line->onWrite = [&answer](tavik::testing::FakeLine& l, const tavik::Bytes&) { l.Queue(answer); };
+  const int linesBefore = dlg.m_nLines;
+  const tavik::ScreenGrid codesBefore = tavik::g_screenCodes;
+  const tavik::ScreenGrid itemsBefore = tavik::g_screenItems;
+  const auto controlsBefore = Snapshot(window);
+
+  FUZZ_REQUIRE(window.UserClick(tavik::res::kReadButton));
+  FUZZ_REQUIRE(!line->open);  // the port is let go whatever came back
+
+  const auto decoded = tavik::DecodeReadReply(reply, linesBefore);
+  const auto told = [&window](tavik::Text text) {
+    for (const auto& message : window.Messages()) {
+      if (message.text == text)
+        return true;
+    }
+    return false;
+  };
+  const tavik::Text refused(kRefused);
+  const tavik::Text silent(kNoAnswer);
+  if (reply.empty() || !decoded.reply) {
+    FUZZ_REQUIRE(window.Messages().size() == 1);
+    FUZZ_REQUIRE(told(reply.empty() ? silent : refused));
+    FUZZ_REQUIRE(tavik::g_screenCodes == codesBefore);
+    FUZZ_REQUIRE(tavik::g_screenItems == itemsBefore);
+    FUZZ_REQUIRE(Snapshot(window) == controlsBefore);
+    FUZZ_REQUIRE(dlg.m_nLines == linesBefore);
+  } else {
+    const tavik::ReadReply& got = *decoded.reply;
+    // A time outside 1..60 is taken as read, and the data exchange then says so.
+    FUZZ_REQUIRE(!told(refused) && !told(silent));
+    for (int s = 0; s < got.screens; ++s) {
+      for (int l = 0; l < got.codeLines; ++l)
+        FUZZ_REQUIRE(tavik::g_screenCodes[s][l] == got.codes[s][l]);
+    }
+    FUZZ_REQUIRE(dlg.m_nScreens == got.screens);
+  }
+  window.SetEventSink(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> reply(data, size);
+  ReadWith(reply, false);
+  ReadWith(reply, true);
+  return 0;
+}
