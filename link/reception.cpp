@@ -6,6 +6,17 @@ namespace {
 
 constexpr std::uint32_t kPollMs = 5;
 
+// More bytes waiting than any reply can hold: the device is talking without end, and the wait
+// ends as no reply. A reply is one frame of at most 255 bytes, and what an earlier reply of the
+// same exchange left queued adds at most one more; 1024 is four whole frames, so no reply that
+// ends is cut off. It also sits well below a port's input queue (4 KiB on Linux and Windows
+// alike): once that queue is full its count stops changing and the rule would take 4 KiB of
+// chatter for a reply, so a talker has to be caught before. Nothing reads the queue during a
+// wait, so its count only grows: every poll that neither ends the wait nor counts as empty adds
+// a byte at least, and no wait lasts longer than `limit` + 1025 polls. At 19200 baud 1024 bytes
+// take 0.6 s.
+constexpr std::uint32_t kMostBytesWaiting = 1024;
+
 // Returns once the tick counter has advanced by more than kPollMs since the call, sleeping
 // meanwhile instead of spinning. The difference of two readings is taken modulo 2^32, so a poll
 // that straddles the counter's wrap-around lasts as long as any other.
@@ -28,6 +39,8 @@ WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
     if (!waiting)
       return WaitResult::kTimeout;  // the port has failed: nothing more will come
     const std::uint32_t current = *waiting;
+    if (current > kMostBytesWaiting)
+      return WaitResult::kTimeout;  // a reply that keeps growing; closing the port drops it
     if (current == 0) {
       ++idle;
     } else if (current == previous) {

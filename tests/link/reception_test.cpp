@@ -40,6 +40,14 @@ std::vector<std::uint32_t> EmptyThen(int empty, std::vector<std::uint32_t> tail)
   return counts;
 }
 
+// A talker that never stops: `step` more bytes at each poll, `polls` polls long.
+std::vector<std::uint32_t> Growing(std::uint32_t step, int polls) {
+  std::vector<std::uint32_t> counts;
+  for (int n = 1; n <= polls; ++n)
+    counts.push_back(step * static_cast<std::uint32_t>(n));
+  return counts;
+}
+
 struct WaitCase {
   const char* name;
   std::vector<std::uint32_t> counts;
@@ -65,7 +73,7 @@ TEST_P(WaitForReplyCases, FollowsThePollRule) {
   EXPECT_EQ(scripted.line->polls, c.polls);
   ASSERT_EQ(rx.size(), c.bytes);
   for (std::size_t i = 1; i < rx.size(); ++i)
-    EXPECT_EQ(rx[i], rx[i - 1] + 1) << "bytes in order of arrival";
+    EXPECT_EQ(rx[i], static_cast<std::uint8_t>(rx[i - 1] + 1)) << "bytes in order of arrival";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"NothingEverArrives", {}, 1000, WaitResult::kTimeout, 1000, 0},
         WaitCase{"ReadLimit", {}, 2000, WaitResult::kTimeout, 2000, 0},
         WaitCase{"ArrivingBytesDoNotResetIdle", EmptyThen(500, {1, 2, 3, 4}), 1000,
-                 WaitResult::kTimeout, 1004, 0}),
+                 WaitResult::kTimeout, 1004, 0},
+        // A reply that keeps growing ends once more bytes wait than any reply holds; up to
+        // then the rule stands, and a steady count at the bound is still a reply.
+        WaitCase{"LargestFrameGrowingThenSteady",
+                 {100, 200, 255, 255},
+                 1000,
+                 WaitResult::kReply,
+                 4,
+                 255},
+        WaitCase{"SteadyAtTheBound", {600, 1024, 1024}, 1000, WaitResult::kReply, 3, 1024},
+        WaitCase{"PastTheBoundAtOnce", {4095, 4095}, 1000, WaitResult::kTimeout, 1, 0},
+        WaitCase{"GrowingAtTheLinesPace", Growing(9, 5000), 1000, WaitResult::kTimeout, 114, 0},
+        WaitCase{"GrowingByOneBytePerPollAfterIdlePolls", EmptyThen(999, Growing(1, 5000)), 1000,
+                 WaitResult::kTimeout, 999 + 1025, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
