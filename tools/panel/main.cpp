@@ -33,6 +33,10 @@ using std::chrono::milliseconds;
 constexpr auto kFrameGap = milliseconds(20);        // silence that ends a frame
 constexpr auto kTestShownFor = milliseconds(1500);  // the test counter stays up this long
 constexpr double kSecondsPerByte = 11.0 / 19200.0;  // start, 8 data, parity, stop at 19200 baud
+// What a receiver makes of a disturbed line: a loose connector or a driver switching on reads
+// as bytes with every bit set.
+constexpr std::uint8_t kNoiseByte = 0xFF;
+constexpr std::size_t kChatterChunk = 1024;  // talked at once when the line's pace is not kept
 
 volatile sig_atomic_t g_stop = 0;
 extern "C" void OnSignal(int) {
@@ -45,6 +49,9 @@ struct Options {
   bool silent = false;
   int lateMs = 0;
   std::optional<std::size_t> shortBytes;
+  std::size_t noiseBytes = 0;
+  bool chatter = false;
+  long hangupAfter = 0;  // 0: never
 };
 
 void PrintHelp() {
@@ -58,6 +65,11 @@ void PrintHelp() {
       "  --silent       never answer\n"
       "  --late MS      answer MS milliseconds late\n"
       "  --short N      send only the first N bytes of each answer\n"
+      "  --noise N      send N bytes of line noise (0xFF) ahead of each answer\n"
+      "  --chatter      from the first frame on, never stop talking: the answer, then line\n"
+      "                 noise without end (at the line's pace with --line-rate)\n"
+      "  --hangup-after N\n"
+      "                 on receiving the N-th frame, close the terminal unanswered and end\n"
       "  --help         show this help\n"
       "  --version      show the version");
 }
@@ -88,19 +100,28 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exitCode) {
       options.lineRate = true;
     } else if (arg == "--silent") {
       options.silent = true;
+    } else if (arg == "--chatter") {
+      options.chatter = true;
     } else if (arg == "--link" && hasValue) {
       options.link = argv[++i];
-    } else if ((arg == "--late" || arg == "--short") && hasValue) {
+    } else if ((arg == "--late" || arg == "--short" || arg == "--noise" ||
+                arg == "--hangup-after") &&
+               hasValue) {
       const auto value = ParseCount(argv[++i]);
-      if (!value || *value > 3'600'000) {
+      const long lowest = arg == "--hangup-after" ? 1 : 0;
+      if (!value || *value < lowest || *value > 3'600'000) {
         std::fprintf(stderr, "tavik-panel: %s wants a count, not '%s'\n", argv[i - 1], argv[i]);
         exitCode = 2;
         return std::nullopt;
       }
       if (arg == "--late")
         options.lateMs = static_cast<int>(*value);
-      else
+      else if (arg == "--short")
         options.shortBytes = static_cast<std::size_t>(*value);
+      else if (arg == "--noise")
+        options.noiseBytes = static_cast<std::size_t>(*value);
+      else
+        options.hangupAfter = *value;
     } else {
       std::fprintf(stderr, "tavik-panel: unknown or incomplete option '%s' (see --help)\n",
                    argv[i]);
@@ -201,22 +222,70 @@ void Send(int fd, const Bytes& bytes, bool lineRate) {
   }
 }
 
-void Answer(int fd, const Reaction& reaction, const Options& options) {
+// A panel that never stops talking: line noise without end, at the line's pace or as fast as
+// the terminal takes it. The terminal is non-blocking from then on, so a full queue costs
+// nothing but the bytes it refuses, as on a line nobody listens to.
+struct Chatter {
+  bool on = false;
+  Clock::time_point since;
+  std::uint64_t sent = 0;
+
+  void Start(int fd) {
+    on = true;
+    since = Clock::now();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::puts("   (chatter: talking without end from now on)");
+  }
+  void TalkOn(int fd, bool lineRate) {
+    std::uint64_t due = kChatterChunk;
+    if (lineRate) {
+      const std::chrono::duration<double> elapsed = Clock::now() - since;
+      due = static_cast<std::uint64_t>(elapsed.count() / kSecondsPerByte) - sent;
+    }
+    if (due == 0)
+      return;
+    const Bytes noise(static_cast<std::size_t>(std::min<std::uint64_t>(due, kChatterChunk)),
+                      kNoiseByte);
+    const ssize_t n = ::write(fd, noise.data(), noise.size());
+    if (lineRate)
+      sent += noise.size();  // the line carries them whether or not anyone takes them
+    else if (n > 0)
+      sent += static_cast<std::uint64_t>(n);
+  }
+};
+
+void Answer(int fd, const Reaction& reaction, const Options& options, Chatter& chatter) {
   std::printf("<- %s\n", reaction.note.c_str());
-  if (reaction.answer.empty())
+  if (reaction.answer.empty() && !options.chatter)
     return;
+  Bytes answer;
   if (options.silent) {
     std::puts("   (silent: no answer)");
-    return;
+  } else {
+    answer = reaction.answer;
+    if (options.shortBytes && *options.shortBytes < answer.size())
+      answer.resize(*options.shortBytes);
   }
-  Bytes answer = reaction.answer;
-  if (options.shortBytes && *options.shortBytes < answer.size())
-    answer.resize(*options.shortBytes);
+  const std::size_t answered = answer.size();
+  if (!options.silent)
+    answer.insert(answer.begin(), options.noiseBytes, kNoiseByte);
+  if (options.chatter && !options.lineRate) {
+    // The talk goes out in the same write as the answer: no pause between them would let the
+    // program see the answer alone.
+    answer.insert(answer.end(), kChatterChunk, kNoiseByte);
+  }
   if (options.lateMs > 0)
     std::this_thread::sleep_for(milliseconds(options.lateMs));
-  Send(fd, answer, options.lineRate);
-  std::printf("-> %zu of %zu bytes%s\n", answer.size(), reaction.answer.size(),
-              options.lateMs > 0 ? " (late)" : "");
+  if (!answer.empty())
+    Send(fd, answer, options.lineRate);
+  if (answered > 0) {
+    std::printf("-> %zu of %zu bytes", answered, reaction.answer.size());
+    if (options.noiseBytes > 0)
+      std::printf(" after %zu bytes of line noise", options.noiseBytes);
+    std::puts(options.lateMs > 0 ? " (late)" : "");
+  }
+  if (options.chatter && !chatter.on)
+    chatter.Start(fd);
 }
 
 void ShowScreen(const Layout& layout, int screen, unsigned tick) {
@@ -253,14 +322,19 @@ int Run(const Options& options) {
   auto lastByteAt = Clock::now();
   auto lastTestAt = Clock::time_point{};
   std::size_t skippedShown = 0;
+  long framesReceived = 0;
+  Chatter chatter;
 
   while (!g_stop) {
     std::fflush(stdout);
     auto wakeAt = nextScreenAt;
     if (reader.HasPartialFrame())
       wakeAt = std::min(wakeAt, lastByteAt + kFrameGap);
+    if (chatter.on && options.lineRate)
+      wakeAt = std::min(wakeAt, Clock::now() + milliseconds(1));  // a byte every 0.57 ms
     const auto wait = std::chrono::duration_cast<milliseconds>(wakeAt - Clock::now()).count();
-    pollfd pfd{terminal.master, POLLIN, 0};
+    const bool talkWhenWritable = chatter.on && !options.lineRate;
+    pollfd pfd{terminal.master, static_cast<short>(POLLIN | (talkWhenWritable ? POLLOUT : 0)), 0};
     const int ready = ::poll(&pfd, 1, static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000)));
     if (ready < 0 && errno != EINTR) {
       std::fprintf(stderr, "tavik-panel: %s\n", std::strerror(errno));
@@ -285,16 +359,27 @@ int Run(const Options& options) {
     }
     for (const auto& frame : frames) {
       const Reaction reaction = model.Answer(frame);
+      if (options.hangupAfter > 0 && ++framesReceived >= options.hangupAfter) {
+        std::printf("<- %s\ntavik-panel: hung up after %ld frames\n", reaction.note.c_str(),
+                    framesReceived);
+        return 0;  // the terminal closes unanswered, the link goes with it
+      }
+      if (chatter.on) {
+        std::printf("<- %s\n   (chatter: no answer but the talk)\n", reaction.note.c_str());
+        continue;
+      }
       if (frame.function == kFunctionDisplayTest && model.lastTest()) {
         lastTestAt = Clock::now();
         std::printf("   %s\n", TestLine(*model.lastTest()).c_str());
       }
-      Answer(terminal.master, reaction, options);
+      Answer(terminal.master, reaction, options, chatter);
       if (reaction.layoutStored) {
         screen = -1;  // the new layout from its first screen, at once
         nextScreenAt = Clock::now();
       }
     }
+    if (chatter.on && (options.lineRate || (ready > 0 && (pfd.revents & POLLOUT))))
+      chatter.TalkOn(terminal.master, options.lineRate);
     if (Clock::now() >= nextScreenAt) {
       const Layout& layout = model.layout();
       screen = (screen + 1) % std::max(1, layout.screens);
