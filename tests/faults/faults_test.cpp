@@ -93,6 +93,10 @@ std::string ShellName(Shell shell) {
   return shell == Shell::kQt ? "QtWindow" : "MemoryWindow";
 }
 
+void PrintTo(Shell shell, std::ostream* os) {
+  *os << ShellName(shell);
+}
+
 class FaultFixture : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -221,6 +225,7 @@ class FaultFixture : public ::testing::Test {
   testing::WindowHarness& harness() { return *harness_; }
   Window& window() { return harness_->window(); }
 
+  testing::FakeClock clockThatNeverWaits;
   std::unique_ptr<PanelProcess> panel;
   std::unique_ptr<CTavikDlg> dlg;
 
@@ -248,6 +253,10 @@ struct HangUpCase {
   const char* name;
   int frames;  // the frame on whose arrival the panel closes its end
 };
+
+void PrintTo(const HangUpCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const HangUpCase kHangUps[] = {
     {Moment::kWriteNames, "WriteAfterTheNamesFrame", 1},
@@ -351,8 +360,7 @@ TEST_P(Faults, LateAnswerBeyondTheLimitIsNoReply) {
   // The waits poll on a clock that does not sleep: their 1000 and 2000 polls are over long
   // before the answer comes.
   StartPanel({"--late", "1000"});
-  testing::FakeClock clock;
-  OpenWindow(GetParam(), clock);
+  OpenWindow(GetParam(), clockThatNeverWaits);
   const WindowLayout before = Compose();
 
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
@@ -367,6 +375,10 @@ struct BadAnswer {
   const char* name;
   std::vector<std::string> options;
 };
+
+void PrintTo(const BadAnswer& answer, std::ostream* os) {
+  *os << answer.name;
+}
 
 class BadAnswers : public FaultFixture,
                    public ::testing::WithParamInterface<std::tuple<Shell, BadAnswer>> {};
