@@ -73,11 +73,6 @@ class CTavikDlg : public WindowEvents {
   bool OpenPort();
   void ClosePort();
 
-  // Frames and reception.
-  void BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload);
-  void SendFrame();
-  bool WaitReply(int limit);  // true: a reply is in m_rxBytes; false: timeout
-
   // Exchanges.
   void OnClickedWrite();
   void OnClickedRead();

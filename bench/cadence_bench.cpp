@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
-  const std::size_t frameSize = MakeFrame(kFunctionDisplayTest, TestPayload(0, {})).size();
+  const std::size_t frameSize = BuildFrame(kFunctionDisplayTest, TestPayload(0, {})).size();
   FrameCatcher catcher(frameSize);
   if (!catcher.ok()) {
     std::fprintf(stderr, "cadence_bench: cannot open a pseudo-terminal\n");

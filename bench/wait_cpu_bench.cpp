@@ -36,7 +36,7 @@ void BM_TimeoutOnSilentPort(benchmark::State& state) {
     tavik::Bytes rx;
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    const auto result = tavik::WaitForReply(*port, tavik::SystemClock(), 1000, rx);
+    const auto result = tavik::WaitReply(*port, tavik::SystemClock(), 1000, rx);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     cpu += ProcessCpuSeconds() - cpu0;
     benchmark::DoNotOptimize(result);

@@ -16,7 +16,7 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
   return crc;
 }
 
-Bytes MakeFrame(std::uint8_t function, std::span<const std::uint8_t> payload) {
+Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload) {
   assert(payload.size() <= kMaxPayload && "a frame is at most 255 bytes");
   Bytes frame;
   frame.reserve(payload.size() + kFrameOverhead);
@@ -28,6 +28,10 @@ Bytes MakeFrame(std::uint8_t function, std::span<const std::uint8_t> payload) {
   frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
   frame.push_back(static_cast<std::uint8_t>(crc >> 8));
   return frame;
+}
+
+void SendFrame(SerialPort& port, std::span<const std::uint8_t> frame) {
+  port.Write(frame);
 }
 
 }  // namespace tavik

@@ -20,6 +20,9 @@ inline constexpr std::size_t kFrameOverhead = 5;
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes);
 
 // The whole frame for a payload of at most kMaxPayload bytes.
-Bytes MakeFrame(std::uint8_t function, std::span<const std::uint8_t> payload);
+Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload);
+
+// Hands the whole frame to the port in one write that is not waited for.
+void SendFrame(SerialPort& port, std::span<const std::uint8_t> frame);
 
 }  // namespace tavik

@@ -8,8 +8,8 @@ namespace tavik {
 namespace {
 
 void Send(SerialPort& port, std::uint8_t function, const Bytes& payload, Bytes& tx) {
-  tx = MakeFrame(function, payload);
-  port.Write(tx);
+  tx = BuildFrame(function, payload);
+  SendFrame(port, tx);
 }
 
 }  // namespace
@@ -17,12 +17,12 @@ void Send(SerialPort& port, std::uint8_t function, const Bytes& payload, Bytes& 
 WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layout, Bytes& tx,
                          Bytes& rx) {
   Send(port, kFunctionLayoutWrite, NamesPayload(layout), tx);
-  if (WaitForReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
+  if (WaitReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
     return WriteOutcome::kNoReplyToNames;
   }
   clock.Sleep(kUnitsPauseMs);
   Send(port, kFunctionLayoutWrite, UnitsPayload(layout), tx);
-  if (WaitForReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
+  if (WaitReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
     return WriteOutcome::kNoReplyToUnits;
   }
   return WriteOutcome::kOk;
@@ -30,7 +30,7 @@ WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layo
 
 bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx) {
   Send(port, kFunctionLayoutRead, ReadRequestPayload(), tx);
-  return WaitForReply(port, clock, kReadReplyLimit, rx) == WaitResult::kReply;
+  return WaitReply(port, clock, kReadReplyLimit, rx) == WaitResult::kReply;
 }
 
 void SendTestFrame(SerialPort& port, Clock& clock, std::uint8_t pattern, TestCounter counter,

@@ -9,7 +9,7 @@ namespace tavik {
 
 void CTavikDlg::OnClickedRead() {
   window_.KillTimer(res::kTestTimer);
-  m_txFrame = MakeFrame(kFunctionLayoutRead, ReadRequestPayload());
+  m_txFrame = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
   m_rxBytes.clear();
   if (!OpenPort())
     return;

@@ -29,7 +29,7 @@ void PausePoll(Clock& clock) {
 
 }  // namespace
 
-WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
+WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   rx.clear();
   std::uint32_t previous = 0;  // an empty poll leaves it alone
   int idle = 0;                // never reset: only empty polls count, and they add up

@@ -12,6 +12,6 @@ enum class WaitResult { kReply, kTimeout };
 // Collects one reply into `rx` (emptied first). Exactly the bytes waiting at the deciding poll
 // are read; later ones stay queued. A port that fails during the wait, or that has more bytes
 // waiting than any reply holds (a device that never stops talking), ends it as a timeout.
-WaitResult WaitForReply(SerialPort& port, Clock& clock, int limit, Bytes& rx);
+WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx);
 
 }  // namespace tavik

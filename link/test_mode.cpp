@@ -39,7 +39,7 @@ void CTavikDlg::OnTimer(int) {
   m_nTestHi = static_cast<std::int8_t>(counter.hi);
   m_nTestLo = static_cast<std::int8_t>(counter.lo);
   m_nTestPattern = NextPattern(m_nTestPattern);
-  m_txFrame = MakeFrame(kFunctionDisplayTest, TestPayload(m_nTestPattern, counter));
+  m_txFrame = BuildFrame(kFunctionDisplayTest, TestPayload(m_nTestPattern, counter));
 
   if (!open) {
     m_btnWrite.EnableWindow(true);

@@ -58,7 +58,7 @@ void CTavikDlg::OnClickedWrite() {
     return;
   }
 
-  m_txFrame = MakeFrame(kFunctionLayoutWrite, NamesPayload(layout));
+  m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
   if (!OpenPort())
     return;
   const auto outcome = WriteLayout(*m_hComm, clock_, layout, m_txFrame, m_rxBytes);

@@ -139,7 +139,7 @@ class PanelOnPty : public ::testing::Test {
     if (got.empty())
       return;
     for (const auto& frame : reader.Feed(got)) {
-      frames.push_back(MakeFrame(frame.function, frame.payload));
+      frames.push_back(BuildFrame(frame.function, frame.payload));
       const auto reaction = model.Answer(frame);
       if (!reaction.answer.empty())
         pty.Send(reaction.answer);

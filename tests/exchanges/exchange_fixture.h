@@ -10,27 +10,18 @@
 #include "layout/layout_store.h"
 #include "res/control_ids.h"
 #include "tests/exchanges/hex.h"
-#include "tests/platform/window_harness.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_port.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace tavik::testing {
 
-class ExchangeFixture : public ::testing::Test {
+class ExchangeFixture : public DialogFixture {
  protected:
+  void AddPorts() override { line = ports.Add("/dev/ttyS0"); }
   void SetUp() override {
-    ResetLayoutStore();
-    line = ports.Add("/dev/ttyS0");
-    harness.window().SetEventSink(&dlg);
-    ASSERT_TRUE(dlg.OnInitDialog());
+    DialogFixture::SetUp();
     ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
-    window().ClearMessages();
+    window.ClearMessages();
   }
-  void TearDown() override {
-    harness.window().SetEventSink(nullptr);
-    ResetLayoutStore();
-  }
-  MemoryWindow& window() { return harness.memory(); }
 
   // The panel answers every frame with `reply`, or each frame in turn with one of `replies`
   // (an empty one: no answer).
@@ -43,17 +34,11 @@ class ExchangeFixture : public ::testing::Test {
   }
   // Records whether the port was open while each box was shown.
   void WatchBoxes() {
-    window().onMessageBox = [this](const MessageRecord&) {
-      openWhileBoxShown.push_back(line->open);
-    };
+    window.onMessageBox = [this](const MessageRecord&) { openWhileBoxShown.push_back(line->open); };
   }
 
-  std::vector<Text> LineItems(int list) { return window().Items(res::LineList(list)); }
+  std::vector<Text> LineItems(int list) { return window.Items(res::LineList(list)); }
 
-  MemoryHarness harness;
-  FakePorts ports;
-  FakeClock clock;
-  CTavikDlg dlg{DialogServices{harness.window(), ports, clock, "tavik"}};
   std::shared_ptr<FakeLine> line;
   std::vector<bool> openWhileBoxShown;
 };

@@ -36,23 +36,23 @@ PanelLayout PellanLayout() {
 TEST(WriteFrames, PellanLayout) {
   const auto layout = PellanLayout();
   ASSERT_FALSE(CheckLayout(layout));
-  EXPECT_EQ(MakeFrame(kFunctionLayoutWrite, NamesPayload(layout)),
+  EXPECT_EQ(BuildFrame(kFunctionLayoutWrite, NamesPayload(layout)),
             Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 04 51 62 61 74"
                 " ED 97"));
-  EXPECT_EQ(MakeFrame(kFunctionLayoutWrite, UnitsPayload(layout)),
+  EXPECT_EQ(BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout)),
             Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
 }
 
 TEST(WriteFrames, StartUpLayout) {
   const auto layout = StartUpLayout();
   ASSERT_FALSE(CheckLayout(layout));
-  const Bytes names = MakeFrame(kFunctionLayoutWrite, NamesPayload(layout));
+  const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
   ASSERT_EQ(names.size(), 190u);
   EXPECT_EQ(Bytes(names.begin(), names.begin() + 16),
             Hex("80 6D B9 01 00 01 04 08 00 02 55 61 01 02 55 62"));
   EXPECT_EQ(Bytes(names.end() - 2, names.end()), Hex("6F 73"));
 
-  const Bytes units = MakeFrame(kFunctionLayoutWrite, UnitsPayload(layout));
+  const Bytes units = BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout));
   ASSERT_EQ(units.size(), 86u);
   EXPECT_EQ(Bytes(units.begin(), units.begin() + 8), Hex("80 6D 51 02 01 56 01 56"));
   EXPECT_EQ(Bytes(units.end() - 4, units.end()), Hex("01 41 A3 06"));
@@ -286,7 +286,7 @@ TEST(TestFrames, FirstThreeFramesAfterStartUp) {
   for (int frame = 0; frame < 3; ++frame) {
     counter = NextCounter(counter);
     pattern = NextPattern(pattern);
-    const Bytes bytes = MakeFrame(kFunctionDisplayTest, TestPayload(pattern, counter));
+    const Bytes bytes = BuildFrame(kFunctionDisplayTest, TestPayload(pattern, counter));
     ASSERT_EQ(bytes.size(), 165u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 3), Hex("80 04 A0"));
     for (int k = 0; k < kTestGroups; ++k) {

@@ -47,7 +47,7 @@ TEST_F(Sequences, WriteSendsNamesThenUnitsAfterThePause) {
   const auto namesSlept = clock.TotalSlept();
   EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kOk);
   ASSERT_EQ(line->writes.size(), 2u);
-  EXPECT_EQ(line->writes[0], MakeFrame(kFunctionLayoutWrite, NamesPayload(PellanLayout())));
+  EXPECT_EQ(line->writes[0], BuildFrame(kFunctionLayoutWrite, NamesPayload(PellanLayout())));
   EXPECT_EQ(line->writes[1], Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
   EXPECT_EQ(tx, line->writes[1]);
   EXPECT_EQ(rx, Hex("06"));

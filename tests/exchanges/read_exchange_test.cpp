@@ -32,17 +32,17 @@ class ReadExchange : public testing::ExchangeFixture {
   DialogState State() {
     DialogState s{};
     for (ControlId list = res::kLine1; list < res::kLine1 + res::kLineCount; ++list) {
-      s.items.push_back(window().Items(list));
-      s.selections.push_back(window().GetCurSel(list));
-      s.enabled.push_back(window().IsWindowEnabled(list));
+      s.items.push_back(window.Items(list));
+      s.selections.push_back(window.GetCurSel(list));
+      s.enabled.push_back(window.IsWindowEnabled(list));
     }
-    s.selections.push_back(window().GetCurSel(res::kConverterList));
+    s.selections.push_back(window.GetCurSel(res::kConverterList));
     for (ControlId radio : res::kScreenRadios) {
-      s.checks.push_back(window().GetCheck(radio));
-      s.enabled.push_back(window().IsWindowEnabled(radio));
+      s.checks.push_back(window.GetCheck(radio));
+      s.enabled.push_back(window.IsWindowEnabled(radio));
     }
-    s.checks.push_back(window().GetCheck(res::kLineModeCheck));
-    s.edits = {window().GetWindowText(res::kTimeEdit), window().GetWindowText(res::kScreensEdit)};
+    s.checks.push_back(window.GetCheck(res::kLineModeCheck));
+    s.edits = {window.GetWindowText(res::kTimeEdit), window.GetWindowText(res::kScreensEdit)};
     s.time = dlg.m_nTime;
     s.screens = dlg.m_nScreens;
     s.screen = dlg.m_nScreen;
@@ -62,32 +62,32 @@ class ReadExchange : public testing::ExchangeFixture {
   std::vector<int> Shown() {
     std::vector<int> shown;
     for (int l = 0; l < kMaxLines; ++l)
-      shown.push_back(window().GetCurSel(res::LineList(l)));
+      shown.push_back(window.GetCurSel(res::LineList(l)));
     return shown;
   }
 };
 
 TEST_F(ReadExchange, BatteryReply) {
   const ScreenGrid before = g_screenCodes;
-  window().SetTimer(res::kTestTimer, 300);
+  window.SetTimer(res::kTestTimer, 300);
   Read(Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E"));
 
-  EXPECT_FALSE(window().IsTimerSet(res::kTestTimer));
-  EXPECT_TRUE(window().Messages().empty());
-  EXPECT_EQ(window().GetCurSel(res::kConverterList), kPellanPosition);
+  EXPECT_FALSE(window.IsTimerSet(res::kTestTimer));
+  EXPECT_TRUE(window.Messages().empty());
+  EXPECT_EQ(window.GetCurSel(res::kConverterList), kPellanPosition);
   for (int l = 0; l < 3; ++l)
     EXPECT_EQ(LineItems(l), Names(g_namesBat));
   EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, -1, -1, -1, -1, -1}));
   for (int l = 3; l < 8; ++l) {
     EXPECT_TRUE(LineItems(l).empty());
-    EXPECT_FALSE(window().IsWindowEnabled(res::LineList(l)));
+    EXPECT_FALSE(window.IsWindowEnabled(res::LineList(l)));
   }
-  EXPECT_EQ(window().GetWindowText(res::kTimeEdit), "5");
-  EXPECT_EQ(window().GetWindowText(res::kScreensEdit), "1");
-  EXPECT_TRUE(window().GetCheck(res::kLineModeCheck));
+  EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "5");
+  EXPECT_EQ(window.GetWindowText(res::kScreensEdit), "1");
+  EXPECT_TRUE(window.GetCheck(res::kLineModeCheck));
   for (int s = 1; s < 5; ++s)
-    EXPECT_FALSE(window().IsWindowEnabled(res::kScreenRadios[s]));
-  EXPECT_TRUE(window().GetCheck(res::kScreen1));
+    EXPECT_FALSE(window.IsWindowEnabled(res::kScreenRadios[s]));
+  EXPECT_TRUE(window.GetCheck(res::kScreen1));
   EXPECT_EQ(dlg.m_nScreen, 0);
   EXPECT_EQ(dlg.m_nLines, 3);
   for (int s = 1; s < 5; ++s)
@@ -101,24 +101,24 @@ TEST_F(ReadExchange, FamilyZeroSelectsTheFirstConverterWithEveryName) {
     reply.insert(reply.end(), {0x00, std::uint8_t(20 + i)});
   Read(reply);
 
-  EXPECT_EQ(window().GetCurSel(res::kConverterList), 0);
+  EXPECT_EQ(window.GetCurSel(res::kConverterList), 0);
   for (int l = 0; l < 8; ++l) {
     EXPECT_EQ(LineItems(l), Names(g_namesAc));
-    EXPECT_TRUE(window().IsWindowEnabled(res::LineList(l)));
+    EXPECT_TRUE(window.IsWindowEnabled(res::LineList(l)));
   }
   EXPECT_EQ(Shown(), (std::vector<int>{21, 22, 23, 24, 25, 26, 27, 28}));
-  EXPECT_TRUE(window().IsWindowEnabled(res::kScreen2));
-  EXPECT_FALSE(window().IsWindowEnabled(res::kScreen3));
+  EXPECT_TRUE(window.IsWindowEnabled(res::kScreen2));
+  EXPECT_FALSE(window.IsWindowEnabled(res::kScreen3));
   EXPECT_EQ(g_screenCodes[1][7], 35);
 }
 
 TEST_F(ReadExchange, BatteryWithEightLinesEnablesEmptyLists) {
   Read(Hex("80 6E 00 02 05 00 08 00 00 00 01 00 02 00 FF 00 FF 00 FF 00 FF 00 FF 00 00"));
   EXPECT_EQ(dlg.m_nLines, 8);
-  EXPECT_FALSE(window().GetCheck(res::kLineModeCheck));
+  EXPECT_FALSE(window.GetCheck(res::kLineModeCheck));
   for (int l = 3; l < 8; ++l) {
     EXPECT_TRUE(LineItems(l).empty());
-    EXPECT_TRUE(window().IsWindowEnabled(res::LineList(l)));
+    EXPECT_TRUE(window.IsWindowEnabled(res::LineList(l)));
   }
 }
 
@@ -145,18 +145,18 @@ TEST_F(ReadExchange, ReplyThatCannotBeTakenWholeChangesNothing) {
   ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));
   ASSERT_TRUE(harness.UserClick(res::kScreen3));
   ASSERT_TRUE(harness.UserSelect(res::LineList(1), 30));
-  window().ClearMessages();
+  window.ClearMessages();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     line->writes.clear();
     const DialogState before = State();
     Read(c.reply);
-    ASSERT_EQ(window().Messages().size(), 1u);
-    EXPECT_EQ(window().Messages()[0].text, kInvalid);
-    EXPECT_EQ(window().Messages()[0].caption, "tavik");
-    EXPECT_EQ(window().Messages()[0].icon, BoxIcon::kStop);
+    ASSERT_EQ(window.Messages().size(), 1u);
+    EXPECT_EQ(window.Messages()[0].text, kInvalid);
+    EXPECT_EQ(window.Messages()[0].caption, "tavik");
+    EXPECT_EQ(window.Messages()[0].icon, BoxIcon::kStop);
     EXPECT_TRUE(State() == before);
-    window().ClearMessages();
+    window.ClearMessages();
   }
 }
 
@@ -166,13 +166,13 @@ TEST_F(ReadExchange, ReplyOfExactlyTheNeededLengthIsTakenWithoutItsCrc) {
   for (int i = 0; i < 15; ++i)
     reply.insert(reply.end(), {0xAA, std::uint8_t(i)});
   Read(reply);
-  EXPECT_TRUE(window().Messages().empty());
-  EXPECT_EQ(window().GetCurSel(res::kConverterList), 4);
-  EXPECT_EQ(window().GetWindowText(res::kTimeEdit), "60");
+  EXPECT_TRUE(window.Messages().empty());
+  EXPECT_EQ(window.GetCurSel(res::kConverterList), 4);
+  EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "60");
   EXPECT_EQ(g_screenCodes[4][2], 14);
   EXPECT_EQ(g_screenCodes[4][3], 3);  // beyond the lines read: kept
   for (ControlId radio : res::kScreenRadios)
-    EXPECT_TRUE(window().IsWindowEnabled(radio));
+    EXPECT_TRUE(window.IsWindowEnabled(radio));
 }
 
 TEST_F(ReadExchange, ReadWhileScreenThreeIsShownEndsOnScreenOne) {
@@ -183,8 +183,8 @@ TEST_F(ReadExchange, ReadWhileScreenThreeIsShownEndsOnScreenOne) {
     reply.insert(reply.end(), {0x00, std::uint8_t(i % 8 + 10)});
   Read(reply);
   EXPECT_EQ(dlg.m_nScreen, 0);
-  EXPECT_TRUE(window().GetCheck(res::kScreen1));
-  EXPECT_FALSE(window().GetCheck(res::kScreen3));
+  EXPECT_TRUE(window.GetCheck(res::kScreen1));
+  EXPECT_FALSE(window.GetCheck(res::kScreen3));
   EXPECT_EQ(Shown(), (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 18}));
   EXPECT_EQ(g_screenCodes[2][0], 10);
 }
@@ -192,28 +192,28 @@ TEST_F(ReadExchange, ReadWhileScreenThreeIsShownEndsOnScreenOne) {
 TEST_F(ReadExchange, UnknownFamilyLeavesTheSelectionAndEmptyLists) {
   ASSERT_TRUE(harness.UserSelect(res::kConverterList, 1));
   Read(Hex("80 6E 00 07 05 00 03 00 04 00 05 00 06 00 00"));
-  EXPECT_EQ(window().GetCurSel(res::kConverterList), 1);
+  EXPECT_EQ(window.GetCurSel(res::kConverterList), 1);
   for (int l = 0; l < 8; ++l)
     EXPECT_TRUE(LineItems(l).empty());
-  EXPECT_EQ(window().GetWindowText(res::kTimeEdit), "5");
+  EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "5");
   EXPECT_EQ(g_screenCodes[0][2], 6);
 }
 
 TEST_F(ReadExchange, TimeZeroIsShownAndWarnedAbout) {
   Read(Hex("80 6E 00 02 00 00 03 00 00 00 01 00 02 00 00"));
-  EXPECT_EQ(window().GetWindowText(res::kTimeEdit), "0");
-  ASSERT_EQ(window().Messages().size(), 1u);
-  EXPECT_EQ(window().Messages()[0].text, Text("Введите целое число от 1 до 60."_cp));
+  EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "0");
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].text, Text("Введите целое число от 1 до 60."_cp));
 }
 
 TEST_F(ReadExchange, NoReplyChangesNothing) {
   const DialogState before = State();
   Read({});
   EXPECT_EQ(line->polls, kReadReplyLimit);
-  ASSERT_EQ(window().Messages().size(), 1u);
-  EXPECT_EQ(window().Messages()[0].text, Text("Нет ответа"_cp));
-  EXPECT_EQ(window().Messages()[0].caption, "Error!");
-  EXPECT_EQ(window().Messages()[0].icon, BoxIcon::kWarning);
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].text, Text("Нет ответа"_cp));
+  EXPECT_EQ(window.Messages()[0].caption, "Error!");
+  EXPECT_EQ(window.Messages()[0].icon, BoxIcon::kWarning);
   EXPECT_TRUE(State() == before);
   EXPECT_TRUE(dlg.m_rxBytes.empty());
 }

@@ -16,10 +16,10 @@ class TestMode : public testing::ExchangeFixture {
   bool Tick() { return harness.AwaitTimerTick(res::kTestTimer); }
   void ExpectIdle() {
     EXPECT_EQ(dlg.m_nTestState, 1);
-    EXPECT_EQ(window().GetWindowText(res::kTestButton), kStart);
-    EXPECT_TRUE(window().IsWindowEnabled(res::kWriteButton));
-    EXPECT_TRUE(window().IsWindowEnabled(res::kReadButton));
-    EXPECT_FALSE(window().IsTimerSet(res::kTestTimer));
+    EXPECT_EQ(window.GetWindowText(res::kTestButton), kStart);
+    EXPECT_TRUE(window.IsWindowEnabled(res::kWriteButton));
+    EXPECT_TRUE(window.IsWindowEnabled(res::kReadButton));
+    EXPECT_FALSE(window.IsTimerSet(res::kTestTimer));
   }
   // Pattern and counter bytes of a test frame's first group, all forty being alike.
   static Bytes Group(const Bytes& frame) {
@@ -33,14 +33,14 @@ class TestMode : public testing::ExchangeFixture {
 TEST_F(TestMode, FirstThreeFramesAfterStartUp) {
   std::vector<bool> timerSetWhileSending;
   line->onWrite = [&](testing::FakeLine&, const Bytes&) {
-    timerSetWhileSending.push_back(window().IsTimerSet(res::kTestTimer));
+    timerSetWhileSending.push_back(window.IsTimerSet(res::kTestTimer));
   };
   ASSERT_TRUE(harness.UserClick(res::kTestButton));
-  EXPECT_EQ(window().GetWindowText(res::kTestButton), kStop);
-  EXPECT_FALSE(window().IsWindowEnabled(res::kWriteButton));
-  EXPECT_FALSE(window().IsWindowEnabled(res::kReadButton));
+  EXPECT_EQ(window.GetWindowText(res::kTestButton), kStop);
+  EXPECT_FALSE(window.IsWindowEnabled(res::kWriteButton));
+  EXPECT_FALSE(window.IsWindowEnabled(res::kReadButton));
   EXPECT_FALSE(harness.UserClick(res::kWriteButton));
-  EXPECT_EQ(window().TimerPeriod(res::kTestTimer), 300u);
+  EXPECT_EQ(window.TimerPeriod(res::kTestTimer), 300u);
   EXPECT_TRUE(line->writes.empty());  // the first frame waits for the first tick
 
   const char* groups[] = {"90 00 01", "20 00 02", "B0 00 03"};
@@ -54,7 +54,7 @@ TEST_F(TestMode, FirstThreeFramesAfterStartUp) {
     EXPECT_EQ(Group(frame), Hex(groups[i]));
     EXPECT_EQ(Bytes(frame.end() - 2, frame.end()), Hex(crcs[i]));
     EXPECT_FALSE(line->open);
-    EXPECT_EQ(window().TimerPeriod(res::kTestTimer), 300u);
+    EXPECT_EQ(window.TimerPeriod(res::kTestTimer), 300u);
   }
   EXPECT_EQ(timerSetWhileSending, std::vector<bool>(3, false));
   EXPECT_EQ(line->polls, 0);  // the panel is never listened to
@@ -93,12 +93,12 @@ TEST_F(TestMode, TickWithoutAPortEndsTheTest) {
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 0));
   ASSERT_TRUE(harness.UserClick(res::kTestButton));
   std::vector<bool> timerSetWhileBoxShown;
-  window().onMessageBox = [&](const MessageRecord&) {
-    timerSetWhileBoxShown.push_back(window().IsTimerSet(res::kTestTimer));
+  window.onMessageBox = [&](const MessageRecord&) {
+    timerSetWhileBoxShown.push_back(window.IsTimerSet(res::kTestTimer));
   };
   ASSERT_TRUE(Tick());
-  ASSERT_EQ(window().Messages().size(), 1u);
-  EXPECT_EQ(window().Messages()[0].text, Text("Не выбран порт"_cp));
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].text, Text("Не выбран порт"_cp));
   EXPECT_EQ(timerSetWhileBoxShown, std::vector<bool>{false});
   ExpectIdle();
   EXPECT_TRUE(line->writes.empty());
@@ -111,10 +111,10 @@ TEST_F(TestMode, PortThatCannotBeOpenedEndsTheTest) {
   ports.Refuse("/dev/ttyS0");
   ASSERT_TRUE(harness.UserClick(res::kTestButton));
   ASSERT_TRUE(Tick());
-  ASSERT_EQ(window().Messages().size(), 1u);
-  EXPECT_EQ(window().Messages()[0].text, Text("Ошибка открытия порта"_cp));
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].text, Text("Ошибка открытия порта"_cp));
   ExpectIdle();
-  EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
 }
 
 TEST_F(TestMode, ChangingThePortStopsTheTicksButNotTheTest) {
@@ -122,17 +122,17 @@ TEST_F(TestMode, ChangingThePortStopsTheTicksButNotTheTest) {
   ASSERT_TRUE(Tick());
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
   EXPECT_FALSE(Tick());
-  EXPECT_EQ(window().GetWindowText(res::kTestButton), kStop);
-  EXPECT_FALSE(window().IsWindowEnabled(res::kWriteButton));
+  EXPECT_EQ(window.GetWindowText(res::kTestButton), kStop);
+  EXPECT_FALSE(window.IsWindowEnabled(res::kWriteButton));
   ASSERT_TRUE(harness.UserClick(res::kTestButton));
   ExpectIdle();
 }
 
 TEST_F(TestMode, RefusedFieldWarnsButTheTestStarts) {
   ASSERT_TRUE(harness.UserType(res::kTimeEdit, "0"));
-  window().ClearMessages();
+  window.ClearMessages();
   ASSERT_TRUE(harness.UserClick(res::kTestButton));
-  EXPECT_EQ(window().Messages().size(), 1u);
+  EXPECT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(dlg.m_nTestState, 0);
   ASSERT_TRUE(Tick());
   EXPECT_EQ(line->writes.size(), 1u);

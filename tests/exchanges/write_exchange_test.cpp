@@ -18,10 +18,10 @@ const Text kInvalid(Text("Недопустимый аргумент."_cp));
 class WriteExchange : public testing::ExchangeFixture {
  protected:
   void ExpectOneBox(const Text& text, const Text& caption, BoxIcon icon) {
-    ASSERT_EQ(window().Messages().size(), 1u);
-    EXPECT_EQ(window().Messages()[0].text, text);
-    EXPECT_EQ(window().Messages()[0].caption, caption);
-    EXPECT_EQ(window().Messages()[0].icon, icon);
+    ASSERT_EQ(window.Messages().size(), 1u);
+    EXPECT_EQ(window.Messages()[0].text, text);
+    EXPECT_EQ(window.Messages()[0].caption, caption);
+    EXPECT_EQ(window.Messages()[0].icon, icon);
   }
   // Nothing reached the port: it was never opened.
   void ExpectNothingSent() {
@@ -43,11 +43,11 @@ TEST_F(WriteExchange, PellanLayoutGoesOutAsTwoFramesAndIsReportedAfterThePortClo
   ASSERT_TRUE(harness.UserType(res::kTimeEdit, "5"));
   PanelAnswers({Hex("06")});
   WatchBoxes();
-  window().SetTimer(res::kTestTimer, 300);
+  window.SetTimer(res::kTestTimer, 300);
 
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
 
-  EXPECT_FALSE(window().IsTimerSet(res::kTestTimer));
+  EXPECT_FALSE(window.IsTimerSet(res::kTestTimer));
   ASSERT_EQ(line->writes.size(), 2u);
   EXPECT_EQ(line->writes[0],
             Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 04 51 62 61 74"
@@ -84,8 +84,8 @@ TEST_F(WriteExchange, OnlyTheScreensAndLinesInForceGoOut) {
   PanelLayout expected{.converter = 0, .time = 1, .screens = 2, .lines = 3};
   expected.codes[0] = expected.codes[1] = {0, 1, 2};
   ASSERT_EQ(line->writes.size(), 2u);
-  EXPECT_EQ(line->writes[0], MakeFrame(kFunctionLayoutWrite, NamesPayload(expected)));
-  EXPECT_EQ(line->writes[1], MakeFrame(kFunctionLayoutWrite, UnitsPayload(expected)));
+  EXPECT_EQ(line->writes[0], BuildFrame(kFunctionLayoutWrite, NamesPayload(expected)));
+  EXPECT_EQ(line->writes[1], BuildFrame(kFunctionLayoutWrite, UnitsPayload(expected)));
   EXPECT_EQ(line->writes[0][6], 1);  // screens - 1
   EXPECT_EQ(line->writes[0][7], 3);
 }
@@ -132,7 +132,7 @@ TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {
     reply.insert(reply.end(), {0x00, std::uint8_t(i < 8 ? i : 20 + i)});
   PanelAnswers({reply});
   ASSERT_TRUE(harness.UserClick(res::kReadButton));
-  ASSERT_TRUE(window().Messages().empty());
+  ASSERT_TRUE(window.Messages().empty());
 
   line->writes.clear();
   PanelAnswers({Hex("06")});
@@ -141,8 +141,8 @@ TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {
   expected.codes[0] = {0, 1, 2, 3, 4, 5, 6, 7};
   expected.codes[1] = {28, 29, 30, 31, 32, 33, 34, 35};  // "Qfc" ... "DPFb"
   ASSERT_EQ(line->writes.size(), 2u);
-  EXPECT_EQ(line->writes[0], MakeFrame(kFunctionLayoutWrite, NamesPayload(expected)));
-  EXPECT_EQ(line->writes[1], MakeFrame(kFunctionLayoutWrite, UnitsPayload(expected)));
+  EXPECT_EQ(line->writes[0], BuildFrame(kFunctionLayoutWrite, NamesPayload(expected)));
+  EXPECT_EQ(line->writes[1], BuildFrame(kFunctionLayoutWrite, UnitsPayload(expected)));
 }
 
 TEST_F(WriteExchange, RefusedTimeOrScreenCountSendsNothing) {
@@ -155,10 +155,10 @@ TEST_F(WriteExchange, RefusedTimeOrScreenCountSendsNothing) {
                        Case{res::kScreensEdit, "7", "5"}}) {
     SCOPED_TRACE(::testing::Message() << c.edit << " '" << c.text << "'");
     harness.UserType(c.edit, c.text);
-    window().ClearMessages();
+    window.ClearMessages();
     ASSERT_TRUE(harness.UserClick(res::kWriteButton));
-    ASSERT_EQ(window().Messages().size(), 1u);  // the validation message alone
-    EXPECT_EQ(window().Messages()[0].icon, BoxIcon::kExclamation);
+    ASSERT_EQ(window.Messages().size(), 1u);  // the validation message alone
+    EXPECT_EQ(window.Messages()[0].icon, BoxIcon::kExclamation);
     ExpectNothingSent();
     harness.UserType(c.edit, c.valid);
   }
@@ -166,10 +166,10 @@ TEST_F(WriteExchange, RefusedTimeOrScreenCountSendsNothing) {
 
 TEST_F(WriteExchange, OversizeLayoutIsRefusedBeforeThePortOpens) {
   ChooseEverywhere(0);  // forty empty lines: 285 bytes of names
-  window().ClearMessages();
+  window.ClearMessages();
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
-  ASSERT_EQ(window().Messages().size(), 1u);
-  const auto& box = window().Messages()[0];
+  ASSERT_EQ(window.Messages().size(), 1u);
+  const auto& box = window.Messages()[0];
   EXPECT_EQ(box.caption, "Error!");
   EXPECT_EQ(box.icon, BoxIcon::kWarning);
   // By how much, and how many lines must go.
@@ -179,7 +179,7 @@ TEST_F(WriteExchange, OversizeLayoutIsRefusedBeforeThePortOpens) {
 
   // Three lines a screen fit.
   ASSERT_TRUE(harness.UserClick(res::kLineModeCheck));
-  window().ClearMessages();
+  window.ClearMessages();
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
@@ -188,7 +188,7 @@ TEST_F(WriteExchange, OversizeLayoutIsRefusedBeforeThePortOpens) {
 TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefused) {
   ASSERT_TRUE(harness.UserSelect(res::LineList(0), 21));    // "Qc", code 20
   ASSERT_TRUE(harness.UserSelect(res::kConverterList, 3));  // KR1xx offers 15 entries
-  window().ClearMessages();
+  window.ClearMessages();
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ExpectOneBox(kInvalid, "tavik", BoxIcon::kStop);
   ExpectNothingSent();
@@ -197,7 +197,7 @@ TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefused) {
 TEST_F(WriteExchange, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
   ASSERT_TRUE(harness.UserSelect(res::LineList(0), 36));    // "DPFb", code 35
   ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));  // DCM-2 has no code 35
-  ASSERT_EQ(window().GetCurSel(res::LineList(0)), 0);       // the line shows "пусто"
+  ASSERT_EQ(window.GetCurSel(res::LineList(0)), 0);         // the line shows "пусто"
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ASSERT_EQ(line->writes.size(), 2u);
@@ -210,8 +210,8 @@ TEST_F(WriteExchange, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
 TEST_F(WriteExchange, ListsLeftEmptyByAReadOfAnUnknownFamilyRefuseTheWrite) {
   PanelAnswers({Hex("80 6E 00 07 05 00 03 00 00 00 01 00 02 00 00")});
   ASSERT_TRUE(harness.UserClick(res::kReadButton));
-  ASSERT_EQ(window().GetCount(res::LineList(0)), 0);
-  window().ClearMessages();
+  ASSERT_EQ(window.GetCount(res::LineList(0)), 0);
+  window.ClearMessages();
   line->writes.clear();
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ExpectOneBox(kInvalid, "tavik", BoxIcon::kStop);

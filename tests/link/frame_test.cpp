@@ -13,14 +13,14 @@ TEST(Crc16, CheckValueOfModbus) {
   EXPECT_EQ(Crc16(bytes), 0x4B37);
 }
 
-TEST(MakeFrame, ReadRequest) {
+TEST(BuildFrame, ReadRequest) {
   const std::uint8_t payload[] = {0x00};
-  EXPECT_EQ(MakeFrame(kFunctionLayoutRead, payload), (Bytes{0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9}));
+  EXPECT_EQ(BuildFrame(kFunctionLayoutRead, payload), (Bytes{0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9}));
 }
 
-TEST(MakeFrame, LargestFrameIsCoveredWhole) {
+TEST(BuildFrame, LargestFrameIsCoveredWhole) {
   const Bytes payload(kMaxPayload, 0x5A);
-  const Bytes frame = MakeFrame(kFunctionLayoutWrite, payload);
+  const Bytes frame = BuildFrame(kFunctionLayoutWrite, payload);
   ASSERT_EQ(frame.size(), 255u);
   EXPECT_EQ(frame[2], 250);
   const std::uint16_t crc = Crc16(std::span(frame).first(253));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "res/control_ids.h"
-#include "tests/link/dialog_fixture.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace tavik {
 namespace {
@@ -14,14 +14,13 @@ const Text kOpenFailed(Text("Ошибка открытия порта"_cp));
 
 class PortAccess : public DialogFixture {
  protected:
-  void SetUp() override {
+  void AddPorts() override {
     usb = ports.Add("/dev/ttyUSB0");
     pty = ports.Add("/tmp/panel");
-    Open();
   }
   void ExpectOneBox(const Text& text) {
-    ASSERT_EQ(window().Messages().size(), 1u);
-    const MessageRecord& box = window().Messages()[0];
+    ASSERT_EQ(window.Messages().size(), 1u);
+    const MessageRecord& box = window.Messages()[0];
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, "Error!");
     EXPECT_EQ(box.icon, BoxIcon::kWarning);
@@ -31,23 +30,18 @@ class PortAccess : public DialogFixture {
 };
 
 TEST_F(PortAccess, ListHoldsNoneThenTheSystemsPortsInOrder) {
-  EXPECT_EQ(window().Items(res::kPortList),
-            (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel"}));
-  EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
+  EXPECT_EQ(window.Items(res::kPortList), (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel"}));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
   EXPECT_TRUE(dlg.m_strPort.empty());
 }
 
-TEST(PortAccessWithoutPorts, ListHoldsNoneAloneAndEveryOpenSaysNoPortChosen) {
-  testing::MemoryHarness harness;
-  testing::FakePorts ports;
-  testing::FakeClock clock;
-  CTavikDlg dlg{DialogServices{harness.window(), ports, clock, "tavik"}};
-  harness.window().SetEventSink(&dlg);
-  dlg.OnInitDialog();
-  EXPECT_EQ(harness.memory().Items(res::kPortList), (std::vector<Text>{kNone}));
+using PortAccessWithoutPorts = DialogFixture;
+
+TEST_F(PortAccessWithoutPorts, ListHoldsNoneAloneAndEveryOpenSaysNoPortChosen) {
+  EXPECT_EQ(window.Items(res::kPortList), (std::vector<Text>{kNone}));
   EXPECT_FALSE(dlg.OpenPort());
-  ASSERT_FALSE(harness.Messages().empty());
-  EXPECT_EQ(harness.Messages().back().text, kNoPortChosen);
+  ASSERT_FALSE(window.Messages().empty());
+  EXPECT_EQ(window.Messages().back().text, kNoPortChosen);
 }
 
 TEST_F(PortAccess, NoPortChosenSaysSoAndOpensNothing) {
@@ -61,7 +55,7 @@ TEST_F(PortAccess, ChosenPortOpensUntilClosed) {
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 2));
   EXPECT_EQ(dlg.m_strPort, "/tmp/panel");
   ASSERT_TRUE(dlg.OpenPort());
-  EXPECT_TRUE(window().Messages().empty());
+  EXPECT_TRUE(window.Messages().empty());
   EXPECT_TRUE(pty->open);
   EXPECT_FALSE(usb->open);
   dlg.ClosePort();
@@ -75,9 +69,9 @@ TEST_F(PortAccess, RefusedPortSaysSoAndPutsTheListBackAtNone) {
   EXPECT_FALSE(dlg.OpenPort());
   ExpectOneBox(kOpenFailed);
   EXPECT_EQ(dlg.m_hComm, nullptr);
-  EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
   // The user has to choose again: the next open stops before the port.
-  window().ClearMessages();
+  window.ClearMessages();
   EXPECT_FALSE(dlg.OpenPort());
   ExpectOneBox(kNoPortChosen);
 }
@@ -87,7 +81,7 @@ TEST_F(PortAccess, PortHeldElsewhereCannotBeOpened) {
   auto other = ports.Open("/dev/ttyUSB0");  // another program holds it
   EXPECT_FALSE(dlg.OpenPort());
   ExpectOneBox(kOpenFailed);
-  EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
 }
 
 TEST_F(PortAccess, BackToNoneKeepsTheNameButOpensNothing) {
@@ -101,9 +95,9 @@ TEST_F(PortAccess, BackToNoneKeepsTheNameButOpensNothing) {
 
 TEST_F(PortAccess, SelectingAPortStopsTheTestTicks) {
   for (int item : {0, 1}) {
-    window().SetTimer(res::kTestTimer, 300);
+    window.SetTimer(res::kTestTimer, 300);
     ASSERT_TRUE(harness.UserSelect(res::kPortList, item));
-    EXPECT_FALSE(window().IsTimerSet(res::kTestTimer)) << "item " << item;
+    EXPECT_FALSE(window.IsTimerSet(res::kTestTimer)) << "item " << item;
   }
 }
 
@@ -111,8 +105,8 @@ TEST_F(PortAccess, InvalidTimeStillOpensAfterTheValidationMessage) {
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
   ASSERT_TRUE(harness.UserType(res::kTimeEdit, "75"));
   EXPECT_TRUE(dlg.OpenPort());
-  ASSERT_EQ(window().Messages().size(), 1u);
-  EXPECT_EQ(window().Messages()[0].caption, "tavik") << "the framework's validation box";
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].caption, "tavik") << "the framework's validation box";
   EXPECT_TRUE(usb->open);
 }
 

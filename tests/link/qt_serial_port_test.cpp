@@ -48,7 +48,7 @@ class QtPort : public ::testing::Test {
 };
 
 TEST_F(QtPort, LargestFrameArrivesWholeAndTheBufferMayGoAtOnce) {
-  Bytes frame = MakeFrame(kFunctionLayoutWrite, Bytes(kMaxPayload, 0x3C));
+  Bytes frame = BuildFrame(kFunctionLayoutWrite, Bytes(kMaxPayload, 0x3C));
   const Bytes expected = frame;
   port->Write(frame);
   frame.assign(frame.size(), 0);  // the caller rebuilds its buffer right after the call
@@ -68,7 +68,7 @@ TEST_F(QtPort, ReplyBytesAreCountedAndReadInOrder) {
 TEST_F(QtPort, WaitForReplyTakesTheReplyAndLeavesLaterBytesQueued) {
   ASSERT_TRUE(pty.Send({1, 2, 3}));
   Bytes rx;
-  ASSERT_EQ(WaitForReply(*port, SystemClock(), 1000, rx), WaitResult::kReply);
+  ASSERT_EQ(WaitReply(*port, SystemClock(), 1000, rx), WaitResult::kReply);
   EXPECT_EQ(rx, (Bytes{1, 2, 3}));
 
   // Counted at the deciding poll, then more arrive before the bytes are read.
@@ -80,7 +80,7 @@ TEST_F(QtPort, WaitForReplyTakesTheReplyAndLeavesLaterBytesQueued) {
   EXPECT_EQ(port->ReadByte(), 5);
   EXPECT_EQ(port->ReadByte(), 6);
   EXPECT_EQ(port->BytesWaiting(), 2u);
-  ASSERT_EQ(WaitForReply(*port, SystemClock(), 1000, rx), WaitResult::kReply);
+  ASSERT_EQ(WaitReply(*port, SystemClock(), 1000, rx), WaitResult::kReply);
   EXPECT_EQ(rx, (Bytes{7, 8}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(QtPort, ClosingTheDeviceDuringAWaitEndsItAsATimeoutAtOnce) {
       pty.CloseMaster();  // the device goes away in the middle of the wait
   };
   Bytes rx{1};
-  EXPECT_EQ(WaitForReply(*port, clock, 1000, rx), WaitResult::kTimeout);
+  EXPECT_EQ(WaitReply(*port, clock, 1000, rx), WaitResult::kTimeout);
   EXPECT_EQ(sleeps, 3);
   EXPECT_TRUE(rx.empty());
   EXPECT_EQ(port->BytesWaiting(), std::nullopt);

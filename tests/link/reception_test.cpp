@@ -69,7 +69,7 @@ TEST_P(WaitForReplyCases, FollowsThePollRule) {
   FakeClock clock;
   Bytes rx{0xEE};  // stale content must go
 
-  EXPECT_EQ(WaitForReply(scripted.port, clock, c.limit, rx), c.result);
+  EXPECT_EQ(WaitReply(scripted.port, clock, c.limit, rx), c.result);
   EXPECT_EQ(scripted.line->polls, c.polls);
   ASSERT_EQ(rx.size(), c.bytes);
   for (std::size_t i = 1; i < rx.size(); ++i)
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  WaitResult::kTimeout, 999 + 1025, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
+TEST(WaitReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
   for (std::uint32_t start : {0xFFFFFFF0u, 0xFFFFFFFAu, 0xFFFFFFFBu, 0xFFFFFFFFu}) {
     ScriptedLine scripted({});
     FakeClock clock(start);
@@ -112,7 +112,7 @@ TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
     scripted.line->onPoll = [&](FakeLine&) { ticks.push_back(clock.Ticks()); };
     Bytes rx;
 
-    EXPECT_EQ(WaitForReply(scripted.port, clock, 10, rx), WaitResult::kTimeout) << start;
+    EXPECT_EQ(WaitReply(scripted.port, clock, 10, rx), WaitResult::kTimeout) << start;
     ASSERT_EQ(ticks.size(), 11u);
     for (std::size_t i = 1; i < ticks.size(); ++i) {
       EXPECT_GT(static_cast<std::uint32_t>(ticks[i] - ticks[i - 1]), 5u)
@@ -121,7 +121,7 @@ TEST(WaitForReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
   }
 }
 
-TEST(WaitForReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
+TEST(WaitReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
   auto line = std::make_shared<FakeLine>();
   FakePort port(line);
   FakeClock clock;
@@ -146,14 +146,14 @@ TEST(WaitForReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
   } late(port, *line);
   Bytes rx;
 
-  ASSERT_EQ(WaitForReply(late, clock, 1000, rx), WaitResult::kReply);
+  ASSERT_EQ(WaitReply(late, clock, 1000, rx), WaitResult::kReply);
   EXPECT_EQ(rx, (Bytes{1, 2, 3}));
   EXPECT_EQ(line->input.size(), 2u);
-  ASSERT_EQ(WaitForReply(port, clock, 1000, rx), WaitResult::kReply);
+  ASSERT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kReply);
   EXPECT_EQ(rx, (Bytes{4, 5}));
 }
 
-TEST(WaitForReply, FailingPortEndsTheWaitAsTimeoutAtOnce) {
+TEST(WaitReply, FailingPortEndsTheWaitAsTimeoutAtOnce) {
   auto line = std::make_shared<FakeLine>();
   FakePort port(line);
   FakeClock clock;
@@ -165,12 +165,12 @@ TEST(WaitForReply, FailingPortEndsTheWaitAsTimeoutAtOnce) {
   };
   Bytes rx{1};
 
-  EXPECT_EQ(WaitForReply(port, clock, 1000, rx), WaitResult::kTimeout);
+  EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kTimeout);
   EXPECT_EQ(line->polls, 3);
   EXPECT_TRUE(rx.empty());
 }
 
-TEST(WaitForReply, PortFailingWhileTheReplyIsReadIsATimeout) {
+TEST(WaitReply, PortFailingWhileTheReplyIsReadIsATimeout) {
   class CountsButCannotRead final : public SerialPort {
    public:
     void Write(std::span<const std::uint8_t>) override {}
@@ -185,7 +185,7 @@ TEST(WaitForReply, PortFailingWhileTheReplyIsReadIsATimeout) {
   FakeClock clock;
   Bytes rx;
 
-  EXPECT_EQ(WaitForReply(port, clock, 1000, rx), WaitResult::kTimeout);
+  EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kTimeout);
   EXPECT_TRUE(rx.empty());
 }
 

@@ -28,7 +28,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 std::vector<Bytes> Wire(const std::vector<Frame>& frames) {
   std::vector<Bytes> out;
   for (const auto& f : frames)
-    out.push_back(MakeFrame(f.function, f.payload));
+    out.push_back(BuildFrame(f.function, f.payload));
   return out;
 }
 
@@ -73,17 +73,17 @@ TEST(PanelModel, RefusesWritesThatDoNotAddUp) {
     const char* what;
     std::vector<Bytes> frames;
   };
-  const Bytes unitsTooFew = MakeFrame(0x6D, Bytes{0x02, 0x01, 0x41, 0x01, 0x56});
-  const Bytes namesCut = MakeFrame(0x6D, Bytes(kNamesFrame.begin() + 3, kNamesFrame.end() - 3));
+  const Bytes unitsTooFew = BuildFrame(0x6D, Bytes{0x02, 0x01, 0x41, 0x01, 0x56});
+  const Bytes namesCut = BuildFrame(0x6D, Bytes(kNamesFrame.begin() + 3, kNamesFrame.end() - 3));
   const Bytes sixScreens =
-      MakeFrame(0x6D, Bytes{0x01, 0x00, 0x01, 0x05, 0x01, 0, 1, 0x41, 1, 1, 0x41, 2,
-                            1,    0x41, 3,    1,    0x41, 4, 1, 0x41, 5, 1, 0x41});
+      BuildFrame(0x6D, Bytes{0x01, 0x00, 0x01, 0x05, 0x01, 0, 1, 0x41, 1, 1, 0x41, 2,
+                             1,    0x41, 3,    1,    0x41, 4, 1, 0x41, 5, 1, 0x41});
   const Case cases[] = {
       {"units without names", {kUnitsFrame}},
       {"units of fewer lines", {kNamesFrame, unitsTooFew}},
       {"names cut short", {namesCut, kUnitsFrame}},
       {"more screens than the panel has", {sixScreens}},
-      {"unknown sub-function", {MakeFrame(0x6D, Bytes{0x07})}},
+      {"unknown sub-function", {BuildFrame(0x6D, Bytes{0x07})}},
   };
   for (const auto& c : cases) {
     PanelModel panel;
@@ -112,7 +112,7 @@ TEST(PanelModel, NotesTheTestCounterAndKeepsSilent) {
     EXPECT_TRUE(panel.lastTest()->wellFormed);
   }
   EXPECT_EQ(panel.testFrames(), 3);
-  const Bytes first = MakeFrame(kFunctionDisplayTest, Bytes(160, 0x9A));
+  const Bytes first = BuildFrame(kFunctionDisplayTest, Bytes(160, 0x9A));
   panel.Answer(FramesOfStream(first).at(0));
   EXPECT_FALSE(panel.lastTest()->wellFormed);
 }
@@ -165,7 +165,7 @@ TEST(FrameReader, RecoversEveryFrameFromRandomNoise) {
     Bytes payload(static_cast<std::size_t>(length(random)));
     for (auto& b : payload)
       b = static_cast<std::uint8_t>(byte(random));
-    sent.push_back(MakeFrame(static_cast<std::uint8_t>(byte(random)), payload));
+    sent.push_back(BuildFrame(static_cast<std::uint8_t>(byte(random)), payload));
     stream.insert(stream.end(), sent.back().begin(), sent.back().end());
   }
   EXPECT_EQ(Wire(FramesOfStream(stream)), sent);

@@ -94,7 +94,7 @@ std::optional<Bytes> Exchange(const std::string& port, const std::vector<Bytes>&
   Bytes rx;
   for (const auto& frame : frames) {
     serial->Write(frame);
-    if (WaitForReply(*serial, SystemClock(), limit, rx) == WaitResult::kTimeout)
+    if (WaitReply(*serial, SystemClock(), limit, rx) == WaitResult::kTimeout)
       return std::nullopt;
   }
   return rx;

@@ -1,5 +1,6 @@
 // The main dialog on the in-memory window, started as the program starts it: a fresh layout
-// store, no serial ports, a clock that never waits. Tests then act on it as a user would.
+// store, the ports a test adds (none by default), a clock that never waits. Tests then act on it as
+// a user would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,10 +24,16 @@ class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLayoutStore();
+    AddPorts();
     window.SetEventSink(&dlg);
     ASSERT_TRUE(dlg.OnInitDialog());
   }
-  void TearDown() override { window.SetEventSink(nullptr); }
+  void TearDown() override {
+    window.SetEventSink(nullptr);
+    ResetLayoutStore();  // the store is the whole program's: leave it as the next test expects
+  }
+  // The ports the system lists when the dialog starts; none by default.
+  virtual void AddPorts() {}
 
   // The text each line list shows, in UTF-8; "" for a list without a selection.
   std::vector<std::string> ShownLines() const {

@@ -52,7 +52,7 @@ class PayloadReader {
 
 Bytes Ack(std::uint8_t function, std::uint8_t sub) {
   const std::uint8_t payload[] = {sub};
-  return MakeFrame(function, payload);
+  return BuildFrame(function, payload);
 }
 
 std::string Format(const char* format, auto... args) {
@@ -94,7 +94,7 @@ Bytes ReadReply(const Layout& layout) {
     payload.push_back(0x00);
     payload.push_back(entry.code);
   }
-  return MakeFrame(kFunctionLayoutRead, payload);
+  return BuildFrame(kFunctionLayoutRead, payload);
 }
 
 Reaction PanelModel::Answer(const Frame& frame) {
