@@ -14,11 +14,11 @@
 #include "bench/counting_port.h"
 #include "bench/line_time.h"
 #include "bench/paced_line.h"
-#include "bench/panel_process.h"
 #include "layout/layout_store.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "qt/qt_serial_port.h"
+#include "tools/panel/panel_process.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool IsWholeFrame(const Bytes& rx) {
 using Sequence = std::function<Outcome(SerialPort&, int& replies, double& pausesMs)>;
 
 void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& figure) {
-  PanelProcess panel(TAVIK_PANEL_PATH, {"--line-rate"});
+  PanelProcess panel(TAVIK_PANEL_PATH, {}, {"--line-rate"});
   if (!panel.started()) {
     state.SkipWithError("tavik-panel did not start");
     return;

@@ -22,65 +22,12 @@
 #include "res/control_ids.h"
 #include "tests/platform/window_harness.h"
 #include "tests/qt/qt_harness.h"
+#include "tools/panel/panel_process.h"
 
 extern char** environ;
 
 namespace tavik {
 namespace {
-
-// tavik-panel on a fresh pseudo-terminal; what it prints goes to a file, so that it never waits
-// on a reader. Stopped with SIGTERM at the end.
-class PanelProcess {
- public:
-  PanelProcess() {
-    log_ = std::filesystem::temp_directory_path() /
-           ("tavik-round-trip-" + std::to_string(::getpid()) + ".log");
-    std::string path = TAVIK_PANEL_PATH;
-    char* argv[] = {path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    // The first line it prints is the terminal's path.
-    for (int tries = 0; pid_ > 0 && terminal_.empty() && tries < 1000; ++tries) {
-      std::ifstream log(log_);
-      std::string line;
-      if (std::getline(log, line) && log.good())
-        terminal_ = line;
-      if (terminal_.empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~PanelProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove(log_, ignored);
-  }
-  PanelProcess(const PanelProcess&) = delete;
-  PanelProcess& operator=(const PanelProcess&) = delete;
-
-  const std::string& terminal() const { return terminal_; }
-  // What the panel has printed so far, one line each.
-  std::vector<std::string> Log() const {
-    std::ifstream log(log_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(log, line);)
-      lines.push_back(line);
-    return lines;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::filesystem::path log_;
-  std::string terminal_;
-};
 
 // The window the dialog runs on: held in memory, or the program's own on real widgets.
 enum class Shell { kMemory, kQt };
@@ -144,7 +91,7 @@ class EndToEnd : public ::testing::Test {
     return fresh;
   }
 
-  PanelProcess panel;
+  PanelProcess panel{TAVIK_PANEL_PATH, {}, {}};
   std::unique_ptr<testing::WindowHarness> harness_;
   std::unique_ptr<QtPortProvider> ports;
   std::unique_ptr<CTavikDlg> dlg;

@@ -22,13 +22,12 @@
 #include "tests/platform/window_harness.h"
 #include "tests/qt/qt_harness.h"
 #include "tests/support/fake_clock.h"
-#include "tools/soak/panel_process.h"
+#include "tools/panel/panel_process.h"
 
 namespace tavik {
 namespace {
 
 using namespace std::chrono_literals;
-using soak::PanelProcess;
 
 constexpr const char* kAppTitle = "tavik";
 

@@ -15,6 +15,7 @@
 #include "link/reception.h"
 #include "qt/qt_serial_port.h"
 #include "tests/support/qt_application.h"
+#include "tools/panel/panel_process.h"
 
 extern char** environ;
 
@@ -28,60 +29,15 @@ const Bytes kNamesFrame = {0x80, 0x6D, 0x17, 0x01, 0x02, 0x05, 0x00, 0x03, 0x00,
 const Bytes kUnitsFrame = {0x80, 0x6D, 0x08, 0x02, 0x01, 0x41, 0x01,
                            0x56, 0x02, 0x41, 0x68, 0x78, 0x9C};
 
-// tavik-panel with its options, stopped with SIGTERM at the end.
-class PanelProcess {
+// tavik-panel with its options on a link of this test's, stopped with SIGTERM at the end.
+class LinkedPanel : public PanelProcess {
  public:
-  explicit PanelProcess(std::vector<std::string> options) {
-    link_ =
-        std::filesystem::temp_directory_path() / ("tavik-panel-test-" + std::to_string(::getpid()));
-    std::vector<std::string> args{TAVIK_PANEL_PATH, "--link", link_.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0)
-      return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    output_ = out[0];
-    // The first line is the terminal's path; by then the link is in place.
-    std::string line;
-    char c = 0;
-    pollfd pfd{output_, POLLIN, 0};
-    while (::poll(&pfd, 1, 10'000) > 0 && ::read(output_, &c, 1) == 1 && c != '\n')
-      line += c;
-    slave_ = line;
-  }
-  ~PanelProcess() {
-    Stop();
-    if (output_ >= 0)
-      ::close(output_);
-  }
-  int Stop() {
-    if (pid_ <= 0)
-      return -1;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-  bool started() const { return pid_ > 0 && slave_.rfind("/dev/", 0) == 0; }
-  const std::filesystem::path& link() const { return link_; }
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-  std::string slave_;
-  std::filesystem::path link_;
+  explicit LinkedPanel(const std::vector<std::string>& options)
+      : PanelProcess(TAVIK_PANEL_PATH,
+                     std::filesystem::temp_directory_path() /
+                         ("tavik-panel-test-" + std::to_string(::getpid())),
+                     options) {}
+  std::filesystem::path link() const { return port(); }
 };
 
 // One exchange: open, send, wait, close, as the program does.
@@ -101,7 +57,7 @@ std::optional<Bytes> Exchange(const std::string& port, const std::vector<Bytes>&
 }
 
 TEST(PanelProcess, AnswersTheReadRequestWithItsLayoutAndStoresAWrite) {
-  PanelProcess panel({});
+  LinkedPanel panel({});
   ASSERT_TRUE(panel.started());
   const auto startup = Exchange(panel.link(), {kReadRequest});
   ASSERT_TRUE(startup);
@@ -114,19 +70,19 @@ TEST(PanelProcess, AnswersTheReadRequestWithItsLayoutAndStoresAWrite) {
 }
 
 TEST(PanelProcess, AnswersOnlyTheFirstBytesWhenShort) {
-  PanelProcess panel({"--short", "5"});
+  LinkedPanel panel({"--short", "5"});
   ASSERT_TRUE(panel.started());
   EXPECT_EQ(Exchange(panel.link(), {kReadRequest}), (Bytes{0x80, 0x6E, 0x54, 0x00, 0x01}));
 }
 
 TEST(PanelProcess, SilentPanelNeverAnswers) {
-  PanelProcess panel({"--silent"});
+  LinkedPanel panel({"--silent"});
   ASSERT_TRUE(panel.started());
   EXPECT_EQ(Exchange(panel.link(), {kReadRequest}, 30), std::nullopt);
 }
 
 TEST(PanelProcess, RemovesItsLinkWhenStopped) {
-  PanelProcess panel({});
+  LinkedPanel panel({});
   ASSERT_TRUE(panel.started());
   EXPECT_TRUE(std::filesystem::is_symlink(panel.link()));
   const int status = panel.Stop();

@@ -16,7 +16,7 @@
 #include "platform/memory_window.h"
 #include "qt/qt_serial_port.h"
 #include "res/control_ids.h"
-#include "tools/soak/panel_process.h"
+#include "tools/panel/panel_process.h"
 
 namespace tavik::soak {
 

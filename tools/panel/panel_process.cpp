@@ -1,4 +1,4 @@
-#include "tools/soak/panel_process.h"
+#include "tools/panel/panel_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,11 +8,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 extern char** environ;
 
-namespace tavik::soak {
+namespace tavik {
 
 namespace {
 
@@ -33,7 +34,11 @@ std::filesystem::path FreshLogPath() {
 PanelProcess::PanelProcess(const std::string& program, const std::filesystem::path& link,
                            const std::vector<std::string>& options)
     : link_(link), log_(FreshLogPath()) {
-  std::vector<std::string> args{program, "--link", link_.string()};
+  std::vector<std::string> args{program};
+  if (!link_.empty()) {
+    args.push_back("--link");
+    args.push_back(link_.string());
+  }
   args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (auto& arg : args)
@@ -65,33 +70,39 @@ PanelProcess::~PanelProcess() {
 }
 
 bool PanelProcess::AwaitExit(milliseconds wait) {
+  return Reap(wait).has_value();
+}
+
+std::optional<int> PanelProcess::Reap(milliseconds wait) {
   if (pid_ <= 0)
-    return true;
+    return -1;
   const auto deadline = steady_clock::now() + wait;
   for (;;) {
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return true;
+      return status;
     }
     if (steady_clock::now() >= deadline)
-      return false;
+      return std::nullopt;
     std::this_thread::sleep_for(milliseconds(5));
   }
 }
 
-void PanelProcess::Stop() {
+int PanelProcess::Stop() {
   if (pid_ <= 0)
-    return;
+    return -1;
   ::kill(pid_, SIGTERM);
   // A panel asleep in a late answer ends only when the answer is out.
-  if (!AwaitExit(std::chrono::duration_cast<milliseconds>(kStopWait))) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(link_, ignored)))
-      std::filesystem::remove(link_, ignored);  // it had no chance to take its link away
-  }
+  if (const auto status = Reap(std::chrono::duration_cast<milliseconds>(kStopWait)))
+    return *status;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  std::error_code ignored;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(link_, ignored)))
+    std::filesystem::remove(link_, ignored);  // it had no chance to take its link away
+  return -1;
 }
 
 std::vector<std::string> PanelProcess::Log() const {
@@ -102,4 +113,4 @@ std::vector<std::string> PanelProcess::Log() const {
   return lines;
 }
 
-}  // namespace tavik::soak
+}  // namespace tavik
