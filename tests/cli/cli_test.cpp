@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/exchanges/hex.h"
+#include "tests/support/example_frames.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tools/cli/messages.h"
@@ -15,10 +16,13 @@
 namespace tavik::cli {
 namespace {
 
+using ::tavik::testing::ExpectStartUpLayoutFrames;
 using ::tavik::testing::FakeClock;
 using ::tavik::testing::FakeLine;
 using ::tavik::testing::FakePorts;
 using ::tavik::testing::Hex;
+using ::tavik::testing::kPellanNamesFrame;
+using ::tavik::testing::kPellanUnitsFrame;
 
 const std::string kPort = "/dev/ttyPANEL";
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
@@ -73,23 +77,14 @@ TEST_F(Cli, WritesTheExampleLayoutsFrameForFrame) {
   ASSERT_EQ(Run({"write", "--port", kPort, kExamples + "/pellan.json"}), kExitOk) << err.str();
   EXPECT_EQ(out.str(), std::string(kWriteOk) + "\n");
   ASSERT_EQ(line->writes.size(), 2u);
-  EXPECT_EQ(line->writes[0], Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 "
-                                 "04 51 62 61 74 ED 97"));
-  EXPECT_EQ(line->writes[1], Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
+  EXPECT_EQ(line->writes[0], kPellanNamesFrame);
+  EXPECT_EQ(line->writes[1], kPellanUnitsFrame);
   EXPECT_EQ(line->closes, 1);
 
   line->writes.clear();
   ASSERT_EQ(Run({"write", "--port", kPort, kExamples + "/startup.json"}), kExitOk) << err.str();
   ASSERT_EQ(line->writes.size(), 2u);
-  const Bytes& names = line->writes[0];
-  const Bytes& units = line->writes[1];
-  ASSERT_EQ(names.size(), 190u);
-  EXPECT_EQ(Bytes(names.begin(), names.begin() + 16),
-            Hex("80 6D B9 01 00 01 04 08 00 02 55 61 01 02 55 62"));
-  EXPECT_EQ(Bytes(names.end() - 2, names.end()), Hex("6F 73"));
-  ASSERT_EQ(units.size(), 86u);
-  EXPECT_EQ(Bytes(units.begin(), units.begin() + 8), Hex("80 6D 51 02 01 56 01 56"));
-  EXPECT_EQ(Bytes(units.end() - 4, units.end()), Hex("01 41 A3 06"));
+  ExpectStartUpLayoutFrames(line->writes[0], line->writes[1]);
 }
 
 TEST_F(Cli, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {

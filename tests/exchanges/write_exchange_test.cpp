@@ -5,11 +5,15 @@
 #include "link/layout_codec.h"
 #include "link/layout_exchange.h"
 #include "tests/exchanges/exchange_fixture.h"
+#include "tests/support/example_frames.h"
 
 namespace tavik {
 namespace {
 
+using testing::ExpectStartUpLayoutFrames;
 using testing::Hex;
+using testing::kPellanNamesFrame;
+using testing::kPellanUnitsFrame;
 
 const Text kDone(Text("Запись прошла успешно"_cp));
 const Text kNoReply(Text("Нет ответа"_cp));
@@ -49,10 +53,8 @@ TEST_F(WriteExchange, PellanLayoutGoesOutAsTwoFramesAndIsReportedAfterThePortClo
 
   EXPECT_FALSE(window.IsTimerSet(res::kTestTimer));
   ASSERT_EQ(line->writes.size(), 2u);
-  EXPECT_EQ(line->writes[0],
-            Hex("80 6D 17 01 02 05 00 03 00 04 49 62 61 74 01 04 55 62 61 74 02 04 51 62 61 74"
-                " ED 97"));
-  EXPECT_EQ(line->writes[1], Hex("80 6D 08 02 01 41 01 56 02 41 68 78 9C"));
+  EXPECT_EQ(line->writes[0], kPellanNamesFrame);
+  EXPECT_EQ(line->writes[1], kPellanUnitsFrame);
   ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
   EXPECT_EQ(openWhileBoxShown, std::vector<bool>{true});
   EXPECT_FALSE(line->open);
@@ -63,15 +65,7 @@ TEST_F(WriteExchange, StartUpLayout) {
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ASSERT_EQ(line->writes.size(), 2u);
-  const Bytes& names = line->writes[0];
-  const Bytes& units = line->writes[1];
-  ASSERT_EQ(names.size(), 190u);
-  EXPECT_EQ(Bytes(names.begin(), names.begin() + 16),
-            Hex("80 6D B9 01 00 01 04 08 00 02 55 61 01 02 55 62"));
-  EXPECT_EQ(Bytes(names.end() - 2, names.end()), Hex("6F 73"));
-  ASSERT_EQ(units.size(), 86u);
-  EXPECT_EQ(Bytes(units.begin(), units.begin() + 8), Hex("80 6D 51 02 01 56 01 56"));
-  EXPECT_EQ(Bytes(units.end() - 4, units.end()), Hex("01 41 A3 06"));
+  ExpectStartUpLayoutFrames(line->writes[0], line->writes[1]);
   ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
 }
 
