@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application: reads the command line, then runs the main dialog modally; the program ends
 // when the dialog does.
 #pragma once

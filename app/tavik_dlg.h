@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog: its members, data exchange and event table, and the handlers of every part of
-// the program. The handlers live beside what they are about (layout/ for the editor, link/ for
-// the port and the exchanges); they act on the window only through the Window seam.
+// the program. Each concern's handlers have a file of their own in app/ (editor_handlers,
+// port_handlers, write_handler, read_handler, display_test); they act on the window only through
+// the Window seam and on the wire only through the protocol in link/.
 #pragma once
 
 #include <array>

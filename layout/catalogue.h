@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed catalogue: the six converters, the three parameter families with their names and
 // units (Windows-1251), and the one-byte parameter codes carried in frames.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout files: a panel layout as a JSON object a technician can keep, edit and send again.
 //
 //   {"converter": "Pellan", "time": 5, "screens": 1, "lines": 3,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout being composed: five screens of eight lines, each line a parameter code and the
 // list index it shows under the current converter. Shared by the whole program, never saved.
 #pragma once

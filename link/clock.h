@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time as the link sees it: a millisecond tick counter and a pause.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame layout shared by every exchange: 0x80, function, payload length, payload, then
 // CRC-16/MODBUS low byte first. Every size is one byte wide, so a whole frame is at most 255 bytes.
 #pragma once

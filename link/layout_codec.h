@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The payloads of the layout exchanges and of the display test, built and taken apart without
 // any window: the program and the command-line tool share them.
 #pragma once

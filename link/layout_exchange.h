@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchanges with the panel as sequences on an open port, shared by the window and the
 // command-line tool. Each leaves the last frame sent in `tx` and the last reply in `rx`; opening,
 // closing and telling the user are the caller's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial port as the link sees it: a handful of operations behind which sit Qt Serial Port in
 // the program and scripted ports in the tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog as the user meets it: start-up, Enter and Escape, and the data exchange.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tavik-cli against a panel on a real pseudo-terminal: the panel core answering on a
 // terminal this test holds (so that it records every frame), and the tavik-panel program itself.
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "link/frame.h"
-#include "tests/exchanges/hex.h"
+#include "tests/support/hex.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_model.h"

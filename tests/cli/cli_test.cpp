@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli's commands driven in-process on scripted ports and a clock that never waits.
 #include "tools/cli/cli.h"
 
@@ -7,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/exchanges/hex.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/hex.h"
 #include "tools/cli/messages.h"
 
 namespace tavik::cli {

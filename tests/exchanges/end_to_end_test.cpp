@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the program's own port backend against a running tavik-panel on a
 // pseudo-terminal: a layout written, forgotten and read back is what was written, and the
 // display test's frames reach the panel as counter frames.

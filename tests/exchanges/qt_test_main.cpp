@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end-to-end tests run the dialog on real widgets as well, so they need a QApplication;
 // headless unless told otherwise.
 #include <gtest/gtest.h>

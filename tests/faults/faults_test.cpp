@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults through a real pseudo-terminal: the window (in memory and on real widgets) and the
 // program's own port code against a tavik-panel that hangs up, answers late, short, with noise
 // or without end, a port another program holds, and a machine without ports. Each case checks

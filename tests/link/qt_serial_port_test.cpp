@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt port backend over real pseudo-terminals, with no event loop running, as in an exchange.
 #include "qt/qt_serial_port.h"
 

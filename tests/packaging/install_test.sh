@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix, or packs it as a .deb, and checks where things land.
 # Usage: install_test.sh install|deb BUILD_DIR SOURCE_DIR PROGRAM...
 set -euo pipefail

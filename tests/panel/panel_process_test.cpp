@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual panel as the program meets it: a running tavik-panel, reached through the link it
 // makes, over the program's own port backend.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory window against the window contract, and what only the in-memory window offers.
 #include <gtest/gtest.h>
 

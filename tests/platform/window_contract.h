@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every window must do for the dialog, as one parameterised suite. A test program
 // instantiates it with its own harness factory:
 //   INSTANTIATE_TEST_SUITE_P(Memory, WindowContract, ::testing::Values(factory));

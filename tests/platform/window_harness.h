@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window under test together with a way to act on it as a user would. The contract tests run
 // against this, once for the in-memory window and once for the Qt window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog on the real Qt window: its start-up state, Enter and Escape, the event table
 // reached from real widget events, and the program's command line.
 #include <gmock/gmock.h>

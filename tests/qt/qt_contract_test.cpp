@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared window contract, run against the real Qt widgets.
 #include <string>
 

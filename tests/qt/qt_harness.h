@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window as a harness: the user's actions are real mouse and key events sent with Qt Test
 // to the real widgets, and message boxes are recorded and closed at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt tests drive real widgets, so they need a QApplication; headless unless told otherwise.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Qt window must do beyond the shared window contract: the template's layout on real
 // widgets, the keyboard as the dialog manager handles it, the real message box and the modal run.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog on the in-memory window, started as the program starts it: a fresh layout
 // store, the ports a test adds (none by default), a clock that never waits. Tests then act on it as
 // a user would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames of the example layouts, as a panel engineer would check them on the line, shared by
 // every test that writes those layouts (through the window, the tool or the panel).
 #pragma once
@@ -5,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "link/serial_port.h"
-#include "tests/exchanges/hex.h"
+#include "tests/support/hex.h"
 
 namespace tavik::testing {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock that advances only when slept on, so that waits of seconds run in no time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports held in memory. A FakePort records every write and serves bytes that the test (or a
 // scripted panel in onWrite) queues; FakePorts hands them out by name like the system would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pseudo-terminal whose slave side stands in for a serial port: the test plays the device on
 // the master side.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object the program has. Its event loop is not running during an exchange, and
 // the tests that include this do not run it either.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Запись": checks the layout, then sends the names and units frames and reports the outcome.
 #include <string>
 
 #include "app/tavik_dlg.h"

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "layout/catalogue.h"
 #include "link/frame.h"
 #include "link/layout_codec.h"
 #include "link/layout_exchange.h"
-#include "tests/exchanges/exchange_fixture.h"
 #include "tests/support/example_frames.h"
+#include "tests/support/exchange_fixture.h"
 
 namespace tavik {
 namespace {

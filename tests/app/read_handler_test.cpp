@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "layout/catalogue.h"
 #include "link/layout_exchange.h"
-#include "tests/exchanges/exchange_fixture.h"
+#include "tests/support/exchange_fixture.h"
 
 namespace tavik {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog with one port chosen, a panel scripted on that port, and the layout store put back
 // to its start-up contents (it is shared by the whole program).
 #pragma once
@@ -9,8 +10,8 @@
 #include "app/tavik_dlg.h"
 #include "layout/layout_store.h"
 #include "res/control_ids.h"
-#include "tests/exchanges/hex.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/hex.h"
 
 namespace tavik::testing {
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/layout_exchange.h"
 
 #include <gtest/gtest.h>
 
 #include "link/frame.h"
-#include "tests/exchanges/hex.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/hex.h"
 
 namespace tavik {
 namespace {

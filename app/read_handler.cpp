@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Чтение": asks the panel for its layout and applies a whole reply to the store and the window.
 #include "app/tavik_dlg.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The display test: the start/stop button and the timer tick that sends one test frame.
 #include "app/tavik_dlg.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port list, the user's choice of port, and opening the chosen port for one exchange.
 #include "app/tavik_dlg.h"
 #include "res/control_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen layout editor as the user drives it: converter, screen buttons, line lists, the
 // line-mode box and the screen count.
 #include <gmock/gmock.h>

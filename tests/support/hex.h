@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames written as the hex dumps a panel engineer reads: "80 6E 01 00 49 A9".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing rules behind the converter list, the screen buttons, the line lists, the line-mode
 // box and the screen count. The layout itself lives in the store; the controls only show it.
 #include <algorithm>

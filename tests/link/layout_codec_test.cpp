@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/layout_codec.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 #include <map>
 
 #include "link/frame.h"
-#include "tests/exchanges/hex.h"
+#include "tests/support/hex.h"
 
 namespace tavik {
 namespace {
