@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display test's cadence on the program's own window: the test started with its button
 // handler, each tick run by the window's own timer, the frames caught on the far end of a
 // pseudo-terminal. Its limit is the 300 ms timer plus the tick's own work: the 100 ms pause that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port that counts what passes through it, so that a benchmark takes its floor from the frames
 // the exchange really sent and received rather than from sizes written down beside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the serial line itself forces on an exchange, the floor that a benchmark compares a
 // measured exchange against. No program can be faster than this on a real line.
 #pragma once

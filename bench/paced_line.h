@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial line between the program and a panel on a pseudo-terminal. A pseudo-terminal hands
 // the program's bytes over at once, where a real line takes 11 bits a character at 19200 baud;
 // this line delivers the program's bytes to the panel at that pace, and the panel's bytes back as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write and read round trips against a running tavik-panel --line-rate, over pseudo-terminals
 // joined by a paced line (bench/paced_line.h) and the program's own port backend, each timed from
 // opening the port to closing it. Each is set against what the line itself forces on it

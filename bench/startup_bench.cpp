@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program's window: from the moment the process is started to the first paint of
 // the dialog, and the largest resident memory the process has reached by then. Each run starts
 // this program again as the real program (the application object's own start-up, offscreen);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much of the processor a reply wait takes: a wait that runs into its 1000-poll limit on a
 // silent pseudo-terminal, with the real clock. The CPU time should stay a small fraction of the
 // wall time (goal: below 0.02), so that a wait of several seconds does not load the machine.

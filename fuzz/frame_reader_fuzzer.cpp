@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte stream into the virtual panel: the frame reader finds the same frames however the
 // stream is cut into chunks, accounts for every byte, and the panel model answers each frame it
 // finds without breaking its own layout.

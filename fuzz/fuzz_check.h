@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a fuzz target does when the code under test breaks one of its promises: say which, and
 // abort, so that the fuzzer keeps the input as a crash.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a layout file: a clean LayoutFileError, or a layout that comes back the same
 // through its own file text.
 #include <cstddef>

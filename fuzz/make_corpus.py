@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzzers' seed corpus: real frames of the panel's exchanges and the example layouts.
 Usage: fuzz/make_corpus.py   (from anywhere; writes into fuzz/corpus/)"""
 import pathlib

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the panel's answer to "Чтение", through the whole dialog on the in-memory window:
 // the dialog must never crash, and a reply it cannot take whole must leave the layout store and
 // every control as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a read reply: the decoder either takes the reply whole, with every value read
 // from where the reply keeps it, or says why not; it never reads past the bytes it was given.
 #include <cstddef>

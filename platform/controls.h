@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control members of the dialog: a control identifier attached to the window by the first data
 // exchange, with the operations the handlers use on that kind of control.
 #pragma once

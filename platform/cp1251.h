@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the window and of the panel are single-byte Windows-1251 strings. Sources are UTF-8,
 // so every Russian literal goes through Cp1251() at compile time: the bytes that reach the
 // window and the wire are fixed before the program runs.

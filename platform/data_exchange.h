@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One data exchange between the window's controls and the dialog's members, in either direction.
 // A save validates; the first failing binding shows its message, gives its edit the focus with the
 // whole text selected, and stops the exchange (DataExchange::Failure unwinds out of it).

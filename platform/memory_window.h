@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window held in memory, built from the dialog template, with the platform's effects and
 // nothing else: the tests drive the dialog through it as a user would, instantly and exactly.
 #pragma once

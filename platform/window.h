@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window seam. The dialog's handlers touch the window only through these operations, keyed
 // by control identifier; an in-memory window (tests) and a Qt window (the program) implement them
 // with the same observable effects, checked by one set of contract tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/app_icon.h"
 
 #include "res/control_ids.h"

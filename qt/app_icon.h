@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon resources, drawn at several sizes and embedded in the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain look the dialog was drawn for: grey, square, unthemed controls.
 #pragma once
 

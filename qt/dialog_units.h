@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog units to pixels, the way the Windows dialog manager measures a dialog: from the base
 // units of the dialog's font, so that a template keeps its proportions whatever the font size.
 #pragma once

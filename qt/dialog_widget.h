@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top-level dialog widget. It hands the dialog's commands to the window instead of acting on
 // them itself: Enter never closes it, and Escape or the close box only ask the dialog to end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an edit for a small number accepts from the keyboard: digits only, and no more of them
 // than the box shows, since the text never scrolls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal message box of the program on Qt: text, caption, icon and an OK button.
 #pragma once
 

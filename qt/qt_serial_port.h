@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial ports on Qt Serial Port: the system's ports plus any extra names given on the command
 // line (pseudo-terminals, which the system's list never shows).
 #pragma once

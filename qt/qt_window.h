@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog window on Qt Widgets, built from a dialog template: every control at its template
 // place, sized in dialog units of the template's font, with the platform effects the handlers
 // rely on (see platform/window.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An up-down control: two small arrow buttons beside an edit (its buddy). The arrows only say
 // which way to step; the window steps the buddy's number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word wrapping for captions of buttons, which Qt draws on one line unless told where to break.
 #pragma once
 

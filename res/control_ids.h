@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control identifiers of dialog template 102, and the other resource numbers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog template 102 as data: every control with its identifier, kind, text, place and size in
 // dialog units, and the styles that matter. Both windows are built from this one table.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the optimised program and runs every benchmark; each prints its figure as
 # "name: measured / limit = ratio". Usage: tools/bench.sh   (takes about a minute and a half)
 set -euo pipefail

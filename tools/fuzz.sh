@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, the fuzz preset) and runs each for a bounded time, starting
 # from the seed corpus in fuzz/corpus/. Any crash, leak, sanitizer report, broken promise or hang
 # fails the script; the input that caused it is left in build/fuzz/findings/.

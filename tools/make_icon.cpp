@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws icon 128, the program's icon: an indicator panel with three lit lines, and writes it as
 // PNG files of every size the window manager may ask for.
 // Usage: tavik_make_icon OUTPUT_DIR   (writes icon128_16.png ... icon128_256.png)

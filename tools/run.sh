@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds tavik and the virtual panel, starts the panel on a pseudo-terminal in the background and
 # opens the window on it; the panel stops when the window closes. Extra arguments go to the window.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing tavik need, and only what is missing.
 # Usage: tools/setup.sh [extra Debian packages...]
 set -euo pipefail

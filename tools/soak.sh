@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds tavik-soak and runs it: 1000 random layouts written through the window to a virtual
 # panel on a pseudo-terminal and read back, each compared with what was written.
 # Usage: tools/soak.sh [tavik-soak options]   (default --rounds 1000; see --help)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli: the panel's exchanges from a shell, on the same link code as the window.
 #pragma once
 

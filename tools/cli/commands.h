@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four commands of tavik-cli, each returning its exit code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a read-back layout says differently from the layout just written.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli: the window's exchanges with the panel, for scripts and for many panels in a row.
 #include <signal.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel outcomes in the words the window uses, as UTF-8 for the terminal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's receiver: picks whole frames with a good CRC out of a byte stream that arrives in
 // chunks of any size and may carry garbage, cut frames or damaged bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-panel: a display panel on a pseudo-terminal. It answers the program's frames as a panel
 // would and shows in the terminal what the panel's face would show.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the panel's face shows: the lines of one screen with a made-up but plausible reading,
 // or the counter of the display test.
 #pragma once

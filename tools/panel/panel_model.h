@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's memory and manners: the layout it shows, what it answers to each frame, and the
 // display test counter it last received.
 #pragma once

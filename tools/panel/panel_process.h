@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A running tavik-panel on a pseudo-terminal of its own, for the tests, the soak and the
 // benchmarks: reached through a symbolic link that the program can list and open as a port (or
 // through its terminal when no link is asked for). What the panel prints goes to a file, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-soak: writes random layouts to a panel through the window and reads each back, counting
 // every read that does not give back what was written.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak: many layouts written to a panel through the window and read back, each compared
 // with what was written. The dialog runs on the in-memory window, on the program's own port
 // code; the panel is a running tavik-panel on a pseudo-terminal, or any port given.
