@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Time as the link sees it: a millisecond tick counter and a pause.
+// Time as the link sees it: a millisecond tick counter, a pause, and whether the program has been
+// asked to end (the window closed, a signal): then every wait and pause ends at once and nothing
+// more is sent.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,10 @@ namespace tavik {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual std::uint32_t Ticks() = 0;         // milliseconds, wrapping at 2^32
-  virtual void Sleep(std::uint32_t ms) = 0;  // gives the processor away meanwhile
+  virtual std::uint32_t Ticks() = 0;  // milliseconds, wrapping at 2^32
+  // Gives the processor away meanwhile; returns early once Cancelled() is true.
+  virtual void Sleep(std::uint32_t ms) = 0;
+  virtual bool Cancelled() { return false; }
 };
 
 // The machine's monotonic clock.

@@ -18,15 +18,27 @@ void Send(SerialPort& port, std::uint8_t function, const Bytes& payload, Bytes& 
 WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layout, Bytes& tx,
                          Bytes& rx) {
   Send(port, kFunctionLayoutWrite, NamesPayload(layout), tx);
-  if (WaitReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
-    return WriteOutcome::kNoReplyToNames;
+  switch (WaitReply(port, clock, kWriteReplyLimit, rx)) {
+    case WaitResult::kReply:
+      break;
+    case WaitResult::kTimeout:
+      return WriteOutcome::kNoReplyToNames;
+    case WaitResult::kCancelled:
+      return WriteOutcome::kCancelled;
   }
   clock.Sleep(kUnitsPauseMs);
+  if (clock.Cancelled())
+    return WriteOutcome::kCancelled;
   Send(port, kFunctionLayoutWrite, UnitsPayload(layout), tx);
-  if (WaitReply(port, clock, kWriteReplyLimit, rx) != WaitResult::kReply) {
-    return WriteOutcome::kNoReplyToUnits;
+  switch (WaitReply(port, clock, kWriteReplyLimit, rx)) {
+    case WaitResult::kReply:
+      return WriteOutcome::kOk;
+    case WaitResult::kTimeout:
+      return WriteOutcome::kNoReplyToUnits;
+    case WaitResult::kCancelled:
+      return WriteOutcome::kCancelled;
   }
-  return WriteOutcome::kOk;
+  return WriteOutcome::kCancelled;  // not reached: every result is handled above
 }
 
 bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx) {

@@ -17,14 +17,16 @@ inline constexpr int kReadReplyLimit = 2000;   // empty polls for the read reply
 inline constexpr std::uint32_t kUnitsPauseMs = 200;
 inline constexpr std::uint32_t kTestPauseMs = 100;  // longer than the 165 bytes take on the line
 
-enum class WriteOutcome { kOk, kNoReplyToNames, kNoReplyToUnits };
+enum class WriteOutcome { kOk, kNoReplyToNames, kNoReplyToUnits, kCancelled };
 
 // Names frame, wait; pause; units frame, wait. Stops after the names frame when it goes
-// unanswered. Any reply counts as acceptance. The layout must have passed CheckLayout.
+// unanswered. Any reply counts as acceptance. The layout must have passed CheckLayout. A
+// cancelled clock ends it where it stands, with nothing more sent.
 WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layout, Bytes& tx,
                          Bytes& rx);
 
-// Sends the read request and waits for the reply; true when `rx` holds one.
+// Sends the read request and waits for the reply; true when `rx` holds one (false also when the
+// clock was cancelled: ask the clock).
 bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx);
 
 // Sends one display-test frame and pauses until it has left the port.

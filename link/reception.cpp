@@ -23,7 +23,8 @@ constexpr std::uint32_t kMostBytesWaiting = 1024;
 // that straddles the counter's wrap-around lasts as long as any other.
 void PausePoll(Clock& clock) {
   const std::uint32_t start = clock.Ticks();
-  for (std::uint32_t elapsed = 0; elapsed <= kPollMs; elapsed = clock.Ticks() - start) {
+  for (std::uint32_t elapsed = 0; elapsed <= kPollMs && !clock.Cancelled();
+       elapsed = clock.Ticks() - start) {
     clock.Sleep(kPollMs + 1 - elapsed);
   }
 }
@@ -36,6 +37,8 @@ WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   int idle = 0;                // never reset: only empty polls count, and they add up
   for (;;) {
     PausePoll(clock);
+    if (clock.Cancelled())
+      return WaitResult::kCancelled;
     const auto waiting = port.BytesWaiting();
     if (!waiting)
       return WaitResult::kTimeout;  // the port has failed: nothing more will come

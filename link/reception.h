@@ -8,11 +8,12 @@
 
 namespace tavik {
 
-enum class WaitResult { kReply, kTimeout };
+enum class WaitResult { kReply, kTimeout, kCancelled };
 
 // Collects one reply into `rx` (emptied first). Exactly the bytes waiting at the deciding poll
 // are read; later ones stay queued. A port that fails during the wait, or that has more bytes
-// waiting than any reply holds (a device that never stops talking), ends it as a timeout.
+// waiting than any reply holds (a device that never stops talking), ends it as a timeout. A clock
+// that is cancelled ends it after the pause in progress, and nothing is read.
 WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx);
 
 }  // namespace tavik

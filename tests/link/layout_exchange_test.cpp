@@ -94,5 +94,45 @@ TEST_F(Sequences, TestFrameIsSentWithoutWaitingForAReply) {
   EXPECT_EQ(clock.TotalSlept(), kTestPauseMs);
 }
 
+// The program is asked to end at one point of a write; the write ends there with nothing more sent.
+struct CancelPoint {
+  const char* name;
+  std::size_t framesSentWhenCancelled;  // the cancel comes during the wait after this frame
+  bool duringPause;                     // during the pause before the units frame instead
+};
+
+class CancelledWrite : public Sequences, public ::testing::WithParamInterface<CancelPoint> {};
+
+TEST_P(CancelledWrite, EndsWhereItStandsAndSendsNothingMore) {
+  const auto point = GetParam();
+  line->onWrite = [](FakeLine& l, const Bytes&) { l.Queue({0x06}); };
+  line->onPoll = [&](FakeLine& l) {
+    if (!point.duringPause && l.writes.size() == point.framesSentWhenCancelled)
+      clock.cancelled = true;
+  };
+  clock.onSleep = [&](std::uint32_t ms) {
+    if (point.duringPause && ms == kUnitsPauseMs)
+      clock.cancelled = true;
+  };
+  EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kCancelled);
+  EXPECT_EQ(line->writes.size(), point.duringPause ? 1u : point.framesSentWhenCancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, CancelledWrite,
+                         ::testing::Values(CancelPoint{"NamesWait", 1, false},
+                                           CancelPoint{"UnitsPause", 1, true},
+                                           CancelPoint{"UnitsWait", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Sequences, CancelledReadEndsAtTheNextPoll) {
+  line->onPoll = [&](FakeLine& l) {
+    if (l.polls == 3)
+      clock.cancelled = true;
+  };
+  EXPECT_FALSE(RequestLayout(port, clock, tx, rx));
+  EXPECT_TRUE(clock.Cancelled());
+  EXPECT_EQ(line->polls, 3);
+}
+
 }  // namespace
 }  // namespace tavik

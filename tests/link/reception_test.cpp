@@ -190,5 +190,23 @@ TEST(WaitReply, PortFailingWhileTheReplyIsReadIsATimeout) {
   EXPECT_TRUE(rx.empty());
 }
 
+TEST(WaitReply, CancelledClockEndsTheWaitWithoutReadingWhatWaits) {
+  auto line = std::make_shared<FakeLine>();
+  FakePort port(line);
+  FakeClock clock;
+  line->onPoll = [&](FakeLine& l) {
+    if (l.polls == 2) {
+      l.Queue({7, 7});
+      clock.cancelled = true;  // the window closed while the reply came in
+    }
+  };
+  Bytes rx{1};
+
+  EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kCancelled);
+  EXPECT_EQ(line->polls, 2);
+  EXPECT_TRUE(rx.empty());
+  EXPECT_EQ(line->input.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tavik

@@ -18,9 +18,11 @@ class FakeClock final : public Clock {
     if (onSleep)
       onSleep(ms);
   }
+  bool Cancelled() override { return cancelled; }
   void Advance(std::uint32_t ms) { now_ += ms; }
   std::uint64_t TotalSlept() const { return slept_; }
   std::function<void(std::uint32_t)> onSleep;
+  bool cancelled = false;
 
   explicit FakeClock(std::uint32_t start = 1000) : now_(start) {}
 
