@@ -1,13 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The port list, the user's choice of port, and opening the chosen port for one exchange.
 #include "app/tavik_dlg.h"
+#include "link/open_failure_text.h"
 #include "res/control_ids.h"
 
 namespace tavik {
 
+namespace {
+
+// The full path and what the system knows of the device, one fact a line.
+Text PortTip(const PortInfo& port) {
+  std::string tip = port.name;
+  const auto add = [&tip](std::string_view label, const std::string& value) {
+    if (!value.empty())
+      tip.append("\n").append(label).append(value);
+  };
+  add("Устройство: ", port.description);
+  add("Изготовитель: ", port.manufacturer);
+  add("Серийный номер: ", port.serialNumber);
+  add("Постоянное имя: ", port.byId);
+  return Utf8ToCp1251(tip);
+}
+
+}  // namespace
+
 void CTavikDlg::FillPortList() {
-  for (const auto& name : ports_.ListPorts())
-    m_cbPort.AddString(name);
+  for (const auto& port : ports_.ListPorts()) {
+    m_cbPort.AddString(port.name);
+    m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, PortTip(port));
+  }
 }
 
 void CTavikDlg::OnSelchangePort() {
@@ -18,6 +39,29 @@ void CTavikDlg::OnSelchangePort() {
     m_strPort = m_cbPort.GetLBText(item);
 }
 
+void CTavikDlg::OnDropdownPort() {
+  // Adapters come and go while the program runs. The chosen entry stays chosen, even when its
+  // device has gone: opening it then says so. No selection changes, so the test runs on.
+  const int chosen = m_cbPort.GetCurSel();
+  const Text chosenName = chosen > 0 ? m_cbPort.GetLBText(chosen) : Text();
+  m_cbPort.ResetContent();
+  m_cbPort.AddString(Text("НЕТ"_cp));
+  FillPortList();
+  if (chosen <= 0) {
+    m_cbPort.SetCurSel(chosen);
+    return;
+  }
+  for (int item = 1; item < m_cbPort.GetCount(); ++item) {
+    if (m_cbPort.GetLBText(item) == chosenName) {
+      m_cbPort.SetCurSel(item);
+      return;
+    }
+  }
+  m_cbPort.AddString(chosenName);
+  m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, chosenName);
+  m_cbPort.SetCurSel(m_cbPort.GetCount() - 1);
+}
+
 bool CTavikDlg::OpenPort() {
   // A failed validation has shown its message already; the exchange goes on regardless.
   UpdateData(true);
@@ -26,9 +70,12 @@ bool CTavikDlg::OpenPort() {
     return false;
   }
   m_hComm.reset();  // a port still held would refuse its own reopening
-  m_hComm = ports_.Open(m_strPort);
+  OpenFailure failure;
+  m_hComm = ports_.Open(m_strPort, failure);
   if (!m_hComm) {
-    MessageBox(Text("Ошибка открытия порта"_cp), Text("Error!"), BoxIcon::kWarning);
+    // The second line says why, and what to do where the user can act.
+    MessageBox(Text("Ошибка открытия порта\n"_cp) + Utf8ToCp1251(OpenFailureText(failure)),
+               Text("Error!"), BoxIcon::kWarning);
     // The user has to choose the port again before the next exchange.
     m_cbPort.SetCurSel(0);
     UpdateData(false);

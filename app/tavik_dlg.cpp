@@ -102,6 +102,7 @@ struct EventEntry {
 // through their own entry points.
 constexpr EventEntry kEventTable[] = {
     {Notification::kSelChange, res::kPortList, &CTavikDlg::OnSelchangePort},
+    {Notification::kDropDown, res::kPortList, &CTavikDlg::OnDropdownPort},
     {Notification::kClicked, res::kWriteButton, &CTavikDlg::OnClickedWrite},
     {Notification::kClicked, res::kReadButton, &CTavikDlg::OnClickedRead},
     {Notification::kClicked, res::kTestButton, &CTavikDlg::OnClickedTest},

@@ -72,6 +72,7 @@ class CTavikDlg : public WindowEvents {
   // Serial port.
   void FillPortList();
   void OnSelchangePort();
+  void OnDropdownPort();  // the list is made afresh each time the user opens it
   bool OpenPort();
   void ClosePort();
 

@@ -27,14 +27,43 @@ class SerialPort {
   virtual std::optional<std::uint8_t> ReadByte() = 0;
 };
 
+// What the system knows of a port's device; what it does not know stays empty.
+struct PortInfo {
+  std::string name;  // the path Open takes
+  std::string description;
+  std::string manufacturer;
+  std::string serialNumber;
+  std::string byId;  // its name under /dev/serial/by-id, which stays the same across plugs
+};
+
+// Why a port did not open.
+enum class OpenCause {
+  kNoPermission,  // the user may not open the device
+  kHeld,          // another program holds it
+  kNotPresent,    // there is no such device, or it has gone
+  kNotSerial,     // the path names something that is not a serial port
+  kNameTooLong,   // the path is too long for the name of the port's lock file
+  kOther,         // anything else; systemText says what
+};
+
+struct OpenFailure {
+  OpenCause cause = OpenCause::kOther;
+  std::string systemText;  // the system's own words, where it gave any
+};
+
 // Where ports come from.
 class PortProvider {
  public:
   virtual ~PortProvider() = default;
-  // The ports this machine offers, in a stable order.
-  virtual std::vector<std::string> ListPorts() = 0;
-  // Opens and configures a port; nullptr when it does not exist or another program holds it.
-  virtual std::unique_ptr<SerialPort> Open(const std::string& name) = 0;
+  // The ports this machine offers, in a stable order. Each call asks the system afresh.
+  virtual std::vector<PortInfo> ListPorts() = 0;
+  // Opens and configures a port; nullptr when it cannot, with the reason in `failure`. A port
+  // another program holds is left exactly as it was.
+  virtual std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) = 0;
+  std::unique_ptr<SerialPort> Open(const std::string& name) {
+    OpenFailure ignored;
+    return Open(name, ignored);
+  }
 };
 
 }  // namespace tavik

@@ -43,6 +43,7 @@ class ComboBox : public ControlRef {
   int GetCurSel() const { return W().GetCurSel(Id()); }
   int GetCount() const { return W().GetCount(Id()); }
   Text GetLBText(int index) const { return W().GetLBText(Id(), index); }
+  void SetItemTip(int index, const Text& tip) { W().SetItemTip(Id(), index, tip); }
 };
 
 class Button : public ControlRef {

@@ -63,12 +63,15 @@ void MemoryWindow::Notify(ControlId id, Notification code) {
 }
 
 void MemoryWindow::AddString(ControlId list, const Text& item) {
-  At(list).items.push_back(item);
+  auto& c = At(list);
+  c.items.push_back(item);
+  c.tips.emplace_back();
 }
 
 void MemoryWindow::ResetContent(ControlId list) {
   auto& c = At(list);
   c.items.clear();
+  c.tips.clear();
   c.selection = -1;
 }
 
@@ -90,6 +93,19 @@ Text MemoryWindow::GetLBText(ControlId list, int index) const {
   if (index < 0 || index >= static_cast<int>(c.items.size()))
     return {};
   return c.items[static_cast<std::size_t>(index)];
+}
+
+void MemoryWindow::SetItemTip(ControlId list, int index, const Text& tip) {
+  auto& c = At(list);
+  if (index >= 0 && index < static_cast<int>(c.tips.size()))
+    c.tips[static_cast<std::size_t>(index)] = tip;
+}
+
+Text MemoryWindow::GetItemTip(ControlId list, int index) const {
+  const auto& c = At(list);
+  if (index < 0 || index >= static_cast<int>(c.tips.size()))
+    return {};
+  return c.tips[static_cast<std::size_t>(index)];
 }
 
 void MemoryWindow::SetCheck(ControlId button, bool checked) {
@@ -156,11 +172,22 @@ bool MemoryWindow::UserSelect(ControlId list, int index) {
   auto& c = At(list);
   if (c.kind != ControlKind::kComboBox || !c.enabled)
     return false;
+  // The user opens the list to choose; its handler may fill it afresh first.
+  focus_ = list;
+  Notify(list, Notification::kDropDown);
   if (index < 0 || index >= static_cast<int>(c.items.size()))
     return false;
-  focus_ = list;
   c.selection = index;
   Notify(list, Notification::kSelChange);
+  return true;
+}
+
+bool MemoryWindow::UserDropDown(ControlId list) {
+  auto& c = At(list);
+  if (c.kind != ControlKind::kComboBox || !c.enabled)
+    return false;
+  focus_ = list;
+  Notify(list, Notification::kDropDown);
   return true;
 }
 

@@ -32,6 +32,8 @@ class MemoryWindow : public Window {
   int GetCurSel(ControlId list) const override;
   int GetCount(ControlId list) const override;
   Text GetLBText(ControlId list, int index) const override;
+  void SetItemTip(ControlId list, int index, const Text& tip) override;
+  Text GetItemTip(ControlId list, int index) const override;
   void SetCheck(ControlId button, bool checked) override;
   bool GetCheck(ControlId button) const override;
   bool HasControl(ControlId control) const override;
@@ -55,7 +57,8 @@ class MemoryWindow : public Window {
 
   // What a user does. Each returns false when the control is disabled or not of that kind, in
   // which case nothing happens.
-  bool UserSelect(ControlId list, int index);  // selection change, then kSelChange
+  bool UserSelect(ControlId list, int index);  // kDropDown, selection change, then kSelChange
+  bool UserDropDown(ControlId list);           // kDropDown, as the list opens
   bool UserClick(ControlId button);            // auto radio / check box behaviour, then kClicked
   bool UserType(ControlId edit, const Text& text);  // replaces the text, then kChange
   bool UserStepSpin(ControlId spin, int steps);     // arrows: +1 up, -1 down
@@ -83,6 +86,7 @@ class MemoryWindow : public Window {
   struct Control {
     res::ControlKind kind = res::ControlKind::kLabel;
     std::vector<Text> items;
+    std::vector<Text> tips;  // one for each item
     int selection = -1;
     bool checked = false;
     bool enabled = true;

@@ -15,6 +15,7 @@ enum class Notification {
   kClicked,    // a button was clicked (or an unchecked radio button took the focus)
   kSelChange,  // the user changed a combo box's selection
   kChange,     // an edit's text changed outside a data exchange
+  kDropDown,   // a combo box's list is about to open; what the handler puts in it is shown
 };
 
 enum class BoxIcon { kWarning, kExclamation, kStop };
@@ -45,6 +46,9 @@ class Window {
   virtual int GetCurSel(ControlId list) const = 0;
   virtual int GetCount(ControlId list) const = 0;
   virtual Text GetLBText(ControlId list, int index) const = 0;  // empty for a missing index
+  // The text shown while the pointer rests on an item (empty: none); it goes with the item.
+  virtual void SetItemTip(ControlId list, int index, const Text& tip) = 0;
+  virtual Text GetItemTip(ControlId list, int index) const = 0;  // empty for a missing index
 
   // Radio buttons and check boxes. Setting a check raises no notification.
   virtual void SetCheck(ControlId button, bool checked) = 0;

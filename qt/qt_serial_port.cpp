@@ -2,7 +2,6 @@
 #include "qt/qt_serial_port.h"
 
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,11 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "qt/line_settings.h"
+#include "qt/port_claim.h"
 
 namespace tavik {
 
@@ -27,12 +31,14 @@ constexpr int kWriteTakeMs = 500;
 // inside an exchange let the event loop run) and then from the system's queue, oldest first.
 class QtSerialPort final : public SerialPort {
  public:
-  explicit QtSerialPort(std::unique_ptr<QSerialPort> port) : port_(std::move(port)) {}
+  QtSerialPort(std::unique_ptr<PortClaim> claim, std::unique_ptr<QSerialPort> port)
+      : claim_(std::move(claim)), port_(std::move(port)) {}
   ~QtSerialPort() override {
     // Closing drops what is still queued, as a port that is closed receives nothing. A device
     // that stays open elsewhere (a pseudo-terminal's other side) would keep it for the next open.
     ::tcflush(port_->handle(), TCIFLUSH);
     ::ioctl(port_->handle(), TIOCNXCL);
+    port_.reset();  // Qt closes its descriptor first; the claim then restores and unlocks
   }
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
@@ -94,6 +100,7 @@ class QtSerialPort final : public SerialPort {
     return ready < 0 || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 
+  std::unique_ptr<PortClaim> claim_;
   std::unique_ptr<QSerialPort> port_;
   bool failed_ = false;
 };
@@ -103,43 +110,104 @@ class QtSerialPort final : public SerialPort {
 QtPortProvider::QtPortProvider(std::vector<std::string> extraPorts)
     : extraPorts_(std::move(extraPorts)) {}
 
-std::vector<std::string> QtPortProvider::ListPorts() {
-  std::vector<std::string> names;
-  for (const auto& info : QSerialPortInfo::availablePorts()) {
-    names.push_back(info.systemLocation().toStdString());
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (const auto& extra : extraPorts_) {
-    if (std::find(names.begin(), names.end(), extra) == names.end())
-      names.push_back(extra);
+namespace {
+
+// The /dev/serial/by-id names of the devices, by the device each one leads to.
+std::map<std::string, std::string> NamesById() {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/dev/serial/by-id", error)) {
+    const auto device = fs::canonical(entry.path(), error);
+    if (!error)
+      names.emplace(device.string(), entry.path().string());
   }
   return names;
 }
 
-std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name) {
+std::string Canonical(const std::string& path) {
+  std::error_code error;
+  const auto canonical = std::filesystem::canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+}  // namespace
+
+std::vector<PortInfo> QtPortProvider::ListPorts() {
+  const auto byId = NamesById();
+  const auto idOf = [&byId](const std::string& path) {
+    const auto it = byId.find(Canonical(path));
+    return it == byId.end() ? std::string() : it->second;
+  };
+  std::vector<PortInfo> ports;
+  for (const auto& info : QSerialPortInfo::availablePorts()) {
+    const std::string name = info.systemLocation().toStdString();
+    ports.push_back({name, info.description().toStdString(), info.manufacturer().toStdString(),
+                     info.serialNumber().toStdString(), idOf(name)});
+  }
+  const auto byName = [](const PortInfo& a, const PortInfo& b) { return a.name < b.name; };
+  const auto sameName = [](const PortInfo& a, const PortInfo& b) { return a.name == b.name; };
+  std::sort(ports.begin(), ports.end(), byName);
+  ports.erase(std::unique(ports.begin(), ports.end(), sameName), ports.end());
+  for (const auto& extra : extraPorts_) {
+    const auto listed = [&extra](const PortInfo& port) { return port.name == extra; };
+    if (std::none_of(ports.begin(), ports.end(), listed))
+      ports.push_back({extra, {}, {}, {}, idOf(extra)});
+  }
+  return ports;
+}
+
+namespace {
+
+std::unique_ptr<QSerialPort> MakePort(const std::string& name) {
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(QString::fromStdString(name));
-  // Set before opening so that they are applied with the open. A port that refuses one of them
-  // (a pseudo-terminal has no parity and no modem lines) stays open with what it accepted.
+  return port;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name, OpenFailure& failure) {
+  if (!LockFileNameFits(name)) {
+    failure = {OpenCause::kNameTooLong, {}};
+    return nullptr;
+  }
+  // Nothing touches the device before it is ours: a held port is refused here, untouched.
+  auto claim = PortClaim::Take(name, failure);
+  if (!claim)
+    return nullptr;
+  auto port = MakePort(name);
   port->setBaudRate(QSerialPort::Baud19200);
   port->setDataBits(QSerialPort::Data8);
   port->setParity(QSerialPort::EvenParity);
   port->setStopBits(QSerialPort::OneStop);
   port->setFlowControl(QSerialPort::NoFlowControl);
-  // Qt takes the port's lock file and sets TIOCEXCL; that fails when another program holds it.
-  if (!port->open(QIODevice::ReadWrite))
-    return nullptr;
-  // TIOCEXCL does not bind a privileged user, nor the lock file an open through another name
-  // (a symbolic link); a lock on the device itself holds in both cases.
-  if (::flock(port->handle(), LOCK_EX | LOCK_NB) != 0)
-    return nullptr;
+  // Qt takes the port's lock file, sets TIOCEXCL and applies the settings, all or nothing.
+  if (!port->open(QIODevice::ReadWrite)) {
+    if (port->error() == QSerialPort::PermissionError) {
+      // The device opened for us, so it is the lock file: a program that keeps to lock files
+      // alone holds the port. Qt refused before touching the device.
+      failure = {OpenCause::kHeld, port->errorString().toStdString()};
+      return nullptr;
+    }
+    // The port refused a setting (a pseudo-terminal has no parity). It keeps what it accepts
+    // one by one, and Qt opens it with exactly that; the flag Qt left behind is ours to clear.
+    ::ioctl(claim->Descriptor(), TIOCNXCL);
+    termios accepted{};
+    port = MakePort(name);
+    if (ApplyLineSettingsOneByOne(claim->Descriptor(), accepted))
+      UseLineSettings(*port, accepted);
+    if (!port->open(QIODevice::ReadWrite)) {
+      failure = {OpenCause::kOther, port->errorString().toStdString()};
+      return nullptr;
+    }
+  }
   // Nothing received while the port was closed belongs to this exchange.
   ::tcflush(port->handle(), TCIFLUSH);
   port->setDataTerminalReady(true);
   port->setRequestToSend(true);
   port->clearError();
-  return std::make_unique<QtSerialPort>(std::move(port));
+  return std::make_unique<QtSerialPort>(std::move(claim), std::move(port));
 }
 
 }  // namespace tavik

@@ -13,8 +13,9 @@ namespace tavik {
 class QtPortProvider final : public PortProvider {
  public:
   explicit QtPortProvider(std::vector<std::string> extraPorts = {});
-  std::vector<std::string> ListPorts() override;
-  std::unique_ptr<SerialPort> Open(const std::string& name) override;
+  using PortProvider::Open;
+  std::vector<PortInfo> ListPorts() override;
+  std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;
 
  private:
   std::vector<std::string> extraPorts_;

@@ -22,6 +22,7 @@
 #include "qt/dialog_units.h"
 #include "qt/dialog_widget.h"
 #include "qt/digits_validator.h"
+#include "qt/drop_down_combo.h"
 #include "qt/qt_text.h"
 #include "qt/spin_arrows.h"
 #include "qt/text_wrap.h"
@@ -103,8 +104,9 @@ QWidget* QtWindow::MakeWidget(ControlId id, const res::ControlTemplate& c, Contr
   const QString text = FromCp1251(control.text);
   switch (c.kind) {
     case ControlKind::kComboBox: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new DropDownCombo(parent);
       combo->installEventFilter(dialog_.get());
+      combo->onDropDown = [this, id] { Notify(id, Notification::kDropDown); };
       // Only the user's choice is a selection change; programmatic changes stay silent.
       QObject::connect(combo, &QComboBox::activated, parent,
                        [this, id](int) { Notify(id, Notification::kSelChange); });
@@ -272,6 +274,20 @@ Text QtWindow::GetLBText(ControlId list, int index) const {
   if (index < 0 || index >= combo->count())
     return {};
   return combo->itemData(index).toByteArray().toStdString();
+}
+
+void QtWindow::SetItemTip(ControlId list, int index, const Text& tip) {
+  auto* combo = Combo(At(list).widget);
+  if (index >= 0 && index < combo->count())
+    combo->setItemData(index, tip.empty() ? QVariant() : QVariant(FromCp1251(tip)),
+                       Qt::ToolTipRole);
+}
+
+Text QtWindow::GetItemTip(ControlId list, int index) const {
+  auto* combo = Combo(At(list).widget);
+  if (index < 0 || index >= combo->count())
+    return {};
+  return ToCp1251(combo->itemData(index, Qt::ToolTipRole).toString());
 }
 
 // --- Buttons --------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ class QtWindow final : public Window {
   int GetCurSel(ControlId list) const override;
   int GetCount(ControlId list) const override;
   Text GetLBText(ControlId list, int index) const override;
+  void SetItemTip(ControlId list, int index, const Text& tip) override;
+  Text GetItemTip(ControlId list, int index) const override;
   void SetCheck(ControlId button, bool checked) override;
   bool GetCheck(ControlId button) const override;
   bool HasControl(ControlId control) const override;

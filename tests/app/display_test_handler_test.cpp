@@ -113,7 +113,8 @@ TEST_F(TestMode, PortThatCannotBeOpenedEndsTheTest) {
   ASSERT_TRUE(harness.UserClick(res::kTestButton));
   ASSERT_TRUE(Tick());
   ASSERT_EQ(window.Messages().size(), 1u);
-  EXPECT_EQ(window.Messages()[0].text, Text("Ошибка открытия порта"_cp));
+  EXPECT_EQ(window.Messages()[0].text,
+            Text("Ошибка открытия порта\nПорт занят другой программой."_cp));
   ExpectIdle();
   EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
 }

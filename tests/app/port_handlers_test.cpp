@@ -12,6 +12,7 @@ using testing::DialogFixture;
 const Text kNone(Text("НЕТ"_cp));
 const Text kNoPortChosen(Text("Не выбран порт"_cp));
 const Text kOpenFailed(Text("Ошибка открытия порта"_cp));
+const Text kPortHeld(Text("Ошибка открытия порта\nПорт занят другой программой."_cp));
 
 class PortAccess : public DialogFixture {
  protected:
@@ -64,25 +65,101 @@ TEST_F(PortAccess, ChosenPortOpensUntilClosed) {
   EXPECT_EQ(pty->closes, 1);
 }
 
-TEST_F(PortAccess, RefusedPortSaysSoAndPutsTheListBackAtNone) {
-  ports.Refuse("/dev/ttyUSB0");
-  ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
-  EXPECT_FALSE(dlg.OpenPort());
-  ExpectOneBox(kOpenFailed);
-  EXPECT_EQ(dlg.m_hComm, nullptr);
-  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
-  // The user has to choose again: the next open stops before the port.
-  window.ClearMessages();
-  EXPECT_FALSE(dlg.OpenPort());
-  ExpectOneBox(kNoPortChosen);
+struct RefusedOpen {
+  OpenCause cause;
+  std::string systemText;
+  std::string secondLine;  // UTF-8
+};
+
+TEST_F(PortAccess, RefusedPortSaysWhyOnTheSecondLineAndPutsTheListBackAtNone) {
+  const RefusedOpen cases[] = {
+      {OpenCause::kNoPermission, "Permission denied",
+       "Нет прав на доступ к порту. Добавьте пользователя в группу dialout "
+       "(sudo usermod -aG dialout $USER) и войдите в систему заново."},
+      {OpenCause::kHeld, "", "Порт занят другой программой."},
+      {OpenCause::kNotPresent, "No such file or directory",
+       "Устройство не найдено: порт отсутствует или отключён."},
+      {OpenCause::kNotSerial, "", "Это не последовательный порт."},
+      {OpenCause::kNameTooLong, "",
+       "Слишком длинный путь к порту для его файла блокировки. Укажите более короткую ссылку на "
+       "устройство."},
+      {OpenCause::kOther, "Input/output error", "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondLine);
+    window.ClearMessages();
+    ports.Refuse("/dev/ttyUSB0", c.cause, c.systemText);
+    ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
+    EXPECT_FALSE(dlg.OpenPort());
+    ExpectOneBox(kOpenFailed + "\n" + Utf8ToCp1251(c.secondLine));
+    EXPECT_EQ(dlg.m_hComm, nullptr);
+    EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
+    // The user has to choose again: the next open stops before the port.
+    window.ClearMessages();
+    EXPECT_FALSE(dlg.OpenPort());
+    ExpectOneBox(kNoPortChosen);
+  }
 }
 
 TEST_F(PortAccess, PortHeldElsewhereCannotBeOpened) {
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
   auto other = ports.Open("/dev/ttyUSB0");  // another program holds it
   EXPECT_FALSE(dlg.OpenPort());
-  ExpectOneBox(kOpenFailed);
+  ExpectOneBox(kPortHeld);
   EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
+}
+
+// --- The list follows the hardware ----------------------------------------------------------
+
+TEST_F(PortAccess, AnAdapterPluggedInLaterShowsTheNextTimeTheListOpensWithItsFacts) {
+  ports.Add("/dev/ttyACM0",
+            {"", "CDC ACM device", "Acme", "A50285BI", "/dev/serial/by-id/usb-Acme_CDC-if00"});
+  EXPECT_EQ(window.GetCount(res::kPortList), 3) << "not before the list is opened";
+  ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+  EXPECT_EQ(window.Items(res::kPortList),
+            (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel", "/dev/ttyACM0"}));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
+  EXPECT_EQ(Cp1251ToUtf8(window.GetItemTip(res::kPortList, 3)),
+            "/dev/ttyACM0\nУстройство: CDC ACM device\nИзготовитель: Acme\n"
+            "Серийный номер: A50285BI\nПостоянное имя: /dev/serial/by-id/usb-Acme_CDC-if00");
+  EXPECT_EQ(window.GetItemTip(res::kPortList, 2), "/tmp/panel")
+      << "a path the system knows no more of";
+  EXPECT_EQ(window.GetItemTip(res::kPortList, 0), "");
+  ASSERT_TRUE(harness.UserSelect(res::kPortList, 3));
+  EXPECT_EQ(dlg.m_strPort, "/dev/ttyACM0");
+  EXPECT_TRUE(dlg.OpenPort());
+}
+
+TEST_F(PortAccess, ChosenPortStaysChosenWhenItsDeviceGoesAndNoHandlerRuns) {
+  ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));  // the display test runs
+  ASSERT_TRUE(window.IsTimerSet(res::kTestTimer));
+  ports.Remove("/dev/ttyUSB0");
+  ports.Add("/dev/ttyS0");
+  ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+  EXPECT_EQ(window.Items(res::kPortList),
+            (std::vector<Text>{kNone, "/tmp/panel", "/dev/ttyS0", "/dev/ttyUSB0"}));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 3);
+  EXPECT_EQ(dlg.m_strPort, "/dev/ttyUSB0");
+  EXPECT_TRUE(window.IsTimerSet(res::kTestTimer)) << "re-listing is no change of port";
+  EXPECT_TRUE(window.Messages().empty());
+  // Opening it says that the device is not there.
+  window.KillTimer(res::kTestTimer);
+  EXPECT_FALSE(dlg.OpenPort());
+  ExpectOneBox(kOpenFailed + "\n" +
+               Utf8ToCp1251("Устройство не найдено: порт отсутствует или отключён."));
+}
+
+TEST_F(PortAccess, ReListingKeepsAChosenPortThatIsStillThereAndNoneAtNone) {
+  ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
+  ASSERT_TRUE(harness.UserSelect(res::kPortList, 2));
+  ports.Remove("/dev/ttyUSB0");  // the entry before the chosen one goes
+  ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+  EXPECT_EQ(window.Items(res::kPortList), (std::vector<Text>{kNone, "/tmp/panel"}));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 1);
+  EXPECT_TRUE(dlg.OpenPort());
+  EXPECT_TRUE(pty->open);
 }
 
 TEST_F(PortAccess, BackToNoneKeepsTheNameButOpensNothing) {

@@ -49,7 +49,10 @@ void PrintTo(const Box& box, std::ostream* os) {
 const Box kWriteDone{"Запись прошла успешно", "OK!", BoxIcon::kWarning};
 const Box kNoReply{"Нет ответа", "Error!", BoxIcon::kWarning};
 const Box kNoPortChosen{"Не выбран порт", "Error!", BoxIcon::kWarning};
-const Box kOpenFailed{"Ошибка открытия порта", "Error!", BoxIcon::kWarning};
+const Box kPortGone{"Ошибка открытия порта\nУстройство не найдено: порт отсутствует или отключён.",
+                    "Error!", BoxIcon::kWarning};
+const Box kPortHeld{"Ошибка открытия порта\nПорт занят другой программой.", "Error!",
+                    BoxIcon::kWarning};
 const Box kUnusableReply{"Недопустимый аргумент.", kAppTitle, BoxIcon::kStop};
 
 // The layout as the window holds it: the store, the members and the controls that show it.
@@ -83,8 +86,11 @@ void PrintTo(const WindowLayout& layout, std::ostream* os) {
 // A provider on a machine with no serial ports at all.
 class NoPorts final : public PortProvider {
  public:
-  std::vector<std::string> ListPorts() override { return {}; }
-  std::unique_ptr<SerialPort> Open(const std::string&) override { return nullptr; }
+  std::vector<PortInfo> ListPorts() override { return {}; }
+  std::unique_ptr<SerialPort> Open(const std::string&, OpenFailure& failure) override {
+    failure = {OpenCause::kNotPresent, {}};
+    return nullptr;
+  }
 };
 
 enum class Shell { kMemory, kQt };
@@ -295,7 +301,7 @@ TEST_P(HangUp, ExchangeEndsWithItsMessageAndANewPanelIsServed) {
       ASSERT_TRUE(panel->AwaitExit(5s));
       // The next tick finds the port gone: the test ends as at a port that cannot be opened.
       ASSERT_TRUE(harness().AwaitTimerTick(res::kTestTimer));
-      EXPECT_EQ(Boxes(), std::vector<Box>{kOpenFailed});
+      EXPECT_EQ(Boxes(), std::vector<Box>{kPortGone});
       EXPECT_EQ(window().GetCurSel(res::kPortList), 0);
       EXPECT_EQ(Cp1251ToUtf8(window().GetWindowText(res::kTestButton)), "Старт тест");
       EXPECT_TRUE(window().IsWindowEnabled(res::kWriteButton));
@@ -434,7 +440,7 @@ TEST_P(Faults, PortHeldByAnotherProgram) {
   ASSERT_NE(held, nullptr);
 
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
-  EXPECT_EQ(Boxes(), std::vector<Box>{kOpenFailed});
+  EXPECT_EQ(Boxes(), std::vector<Box>{kPortHeld});
   EXPECT_EQ(window().GetCurSel(res::kPortList), 0) << "the list is back at НЕТ";
   // Until the user chooses the port again, every exchange stops there.
   ASSERT_TRUE(harness().UserClick(res::kReadButton));

@@ -135,12 +135,18 @@ TEST_F(QtPort, ClosingDropsWhatIsQueuedAndAnOpenStartsEmpty) {
 
 TEST(QtPortProvider, ListsTheExtraNamesAfterTheSystemsPorts) {
   QtPortProvider provider({"/tmp/panel-a", "/tmp/panel-b"});
-  const auto names = provider.ListPorts();
+  const auto namesOf = [](const std::vector<PortInfo>& ports) {
+    std::vector<std::string> names;
+    for (const auto& port : ports)
+      names.push_back(port.name);
+    return names;
+  };
+  const auto names = namesOf(provider.ListPorts());
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[names.size() - 2], "/tmp/panel-a");
   EXPECT_EQ(names.back(), "/tmp/panel-b");
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end() - 2));
-  EXPECT_EQ(provider.ListPorts(), names) << "a stable order";
+  EXPECT_EQ(namesOf(provider.ListPorts()), names) << "a stable order";
 }
 
 TEST(QtPortProvider, MissingOrNonSerialDeviceDoesNotOpen) {

@@ -16,8 +16,11 @@ namespace res = tavik::res;
 void WindowContract::RecordingEvents::OnNotify(ControlId control, Notification code) {
   const char* name = code == Notification::kClicked     ? "clicked "
                      : code == Notification::kSelChange ? "selchange "
+                     : code == Notification::kDropDown  ? "dropdown "
                                                         : "change ";
   lines.push_back(name + std::to_string(control));
+  if (onNotify)
+    onNotify(control, code);
 }
 
 void WindowContract::SetUp() {
@@ -121,7 +124,46 @@ TEST_P(WindowContract, UserSelectionRaisesSelChangeOnThatListOnly) {
   ASSERT_TRUE(user().UserSelect(kList, 2));
   EXPECT_EQ(window().GetCurSel(kList), 2);
   EXPECT_EQ(window().GetCurSel(res::kConverterList), -1);
-  EXPECT_THAT(TakeEvents(), ElementsAre("selchange " + Id(kList)));
+  // The user opens the list to choose from it.
+  EXPECT_THAT(TakeEvents(), ElementsAre("dropdown " + Id(kList), "selchange " + Id(kList)));
+}
+
+TEST_P(WindowContract, OpeningAListReportsItFirstAndShowsWhatTheHandlerPutsInIt) {
+  window().AddString(kList, "old");
+  window().SetCurSel(kList, 0);
+  TakeEvents();
+  // The handler of the drop-down fills the list afresh; the user then chooses from the new list.
+  events_.onNotify = [this](ControlId control, Notification code) {
+    if (control != kList || code != Notification::kDropDown)
+      return;
+    window().ResetContent(kList);
+    for (const char* item : {"new-a", "new-b"})
+      window().AddString(kList, item);
+    window().SetCurSel(kList, 0);
+  };
+  ASSERT_TRUE(user().UserDropDown(kList));
+  EXPECT_THAT(TakeEvents(), ElementsAre("dropdown " + Id(kList)));
+  EXPECT_EQ(window().GetCount(kList), 2);
+  ASSERT_TRUE(user().UserSelect(kList, 1));
+  EXPECT_EQ(window().GetLBText(kList, 1), "new-b");
+  EXPECT_EQ(window().GetCurSel(kList), 1);
+}
+
+TEST_P(WindowContract, ItemTipsGoWithTheirItems) {
+  for (const char* item : {"a", "b"})
+    window().AddString(kList, item);
+  EXPECT_EQ(window().GetItemTip(kList, 0), "") << "no tip until one is set";
+  window().SetItemTip(kList, 1,
+                      "/dev/serial/by-id/usb-x\n\xd3\xf1\xf2\xf0\xee\xe9\xf1\xf2\xe2\xee");
+  window().SetItemTip(kList, 5, "beyond the list");  // ignored
+  EXPECT_EQ(window().GetItemTip(kList, 0), "");
+  EXPECT_EQ(window().GetItemTip(kList, 1),
+            "/dev/serial/by-id/usb-x\n\xd3\xf1\xf2\xf0\xee\xe9\xf1\xf2\xe2\xee");
+  EXPECT_EQ(window().GetItemTip(kList, 5), "");
+  window().ResetContent(kList);
+  window().AddString(kList, "c");
+  EXPECT_EQ(window().GetItemTip(kList, 0), "") << "emptying the list drops the tips";
+  EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 
 // --- Radio buttons and check boxes ------------------------------------------------------------
@@ -197,6 +239,7 @@ TEST_P(WindowContract, DisabledControlsIgnoreTheUser) {
   }
 
   EXPECT_FALSE(user().UserSelect(kList, 1));
+  EXPECT_FALSE(user().UserDropDown(kList));
   EXPECT_FALSE(user().UserClick(res::kScreen2));
   EXPECT_FALSE(user().UserClick(res::kLineModeCheck));
   EXPECT_FALSE(user().UserClick(res::kReadButton));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class WindowContract : public ::testing::TestWithParam<tavik::testing::HarnessFa
     void OnCancelCommand() override { lines.push_back("cancel"); }
 
     std::vector<std::string> lines;
+    // Acts as a handler would, after the notification is recorded.
+    std::function<void(tavik::ControlId, tavik::Notification)> onNotify;
   };
 
   void SetUp() override;

@@ -18,6 +18,8 @@ class WindowHarness {
   virtual Window& window() = 0;
   // The user's actions; false when the control is disabled or of another kind.
   virtual bool UserSelect(ControlId list, int index) = 0;
+  // Opens a combo box's list and closes it again without choosing.
+  virtual bool UserDropDown(ControlId list) = 0;
   virtual bool UserClick(ControlId button) = 0;
   virtual bool UserType(ControlId edit, const Text& text) = 0;  // replaces the whole text
   virtual bool UserStepSpin(ControlId spin, int steps) = 0;     // +1 up arrow, -1 down arrow
@@ -40,6 +42,7 @@ class MemoryHarness final : public WindowHarness {
   Window& window() override { return window_; }
   MemoryWindow& memory() { return window_; }
   bool UserSelect(ControlId list, int index) override { return window_.UserSelect(list, index); }
+  bool UserDropDown(ControlId list) override { return window_.UserDropDown(list); }
   bool UserClick(ControlId button) override { return window_.UserClick(button); }
   bool UserType(ControlId edit, const Text& text) override { return window_.UserType(edit, text); }
   bool UserStepSpin(ControlId spin, int steps) override {

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -221,6 +222,7 @@ TEST_F(MainDialog, EveryBoundControlEventReachesItsHandler) {
   using D = CTavikDlg;
   const Binding table[] = {
       {res::kPortList, Notification::kSelChange, &D::OnSelchangePort},
+      {res::kPortList, Notification::kDropDown, &D::OnDropdownPort},
       {res::kWriteButton, Notification::kClicked, &D::OnClickedWrite},
       {res::kReadButton, Notification::kClicked, &D::OnClickedRead},
       {res::kTestButton, Notification::kClicked, &D::OnClickedTest},
@@ -261,9 +263,13 @@ TEST_F(MainDialog, EveryBoundControlEventReachesItsHandler) {
       case Notification::kChange:
         ASSERT_TRUE(harness_.UserType(b.control, "3"));
         break;
+      case Notification::kDropDown:
+        ASSERT_TRUE(harness_.UserDropDown(b.control));
+        break;
     }
-    ASSERT_FALSE(recorder_.notes.empty());
-    EXPECT_EQ(recorder_.notes.front(), (Note{b.control, b.code}));
+    // Choosing from a list opens it first: the drop-down comes before the selection change.
+    EXPECT_NE(std::find(recorder_.notes.begin(), recorder_.notes.end(), Note{b.control, b.code}),
+              recorder_.notes.end());
   }
 }
 

@@ -61,6 +61,18 @@ bool QtHarness::UserSelect(ControlId list, int index) {
   return QTest::qWaitFor([view] { return !view->isVisible(); }, kPatienceMs);
 }
 
+bool QtHarness::UserDropDown(ControlId list) {
+  auto* combo = qobject_cast<QComboBox*>(window_.Widget(list));
+  if (combo == nullptr || !combo->isEnabled())
+    return false;
+  QTest::mouseClick(combo, Qt::LeftButton);
+  QAbstractItemView* view = combo->view();
+  if (!QTest::qWaitFor([view] { return view->isVisible(); }, kPatienceMs))
+    return false;
+  QTest::keyClick(view, Qt::Key_Escape);
+  return QTest::qWaitFor([view] { return !view->isVisible(); }, kPatienceMs);
+}
+
 bool QtHarness::UserClick(ControlId button) {
   auto* widget = qobject_cast<QAbstractButton*>(window_.Widget(button));
   if (widget == nullptr || !widget->isEnabled())

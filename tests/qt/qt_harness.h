@@ -19,6 +19,7 @@ class QtHarness final : public WindowHarness {
   QtWindow& qt() { return window_; }
 
   bool UserSelect(ControlId list, int index) override;
+  bool UserDropDown(ControlId list) override;
   bool UserClick(ControlId button) override;
   bool UserType(ControlId edit, const Text& text) override;
   bool UserStepSpin(ControlId spin, int steps) override;

@@ -70,25 +70,45 @@ class FakePort final : public SerialPort {
 class FakePorts final : public PortProvider {
  public:
   // Adds a port the system lists; returns its line for scripting and inspection.
-  std::shared_ptr<FakeLine> Add(const std::string& name) {
-    names_.push_back(name);
+  std::shared_ptr<FakeLine> Add(const std::string& name, PortInfo info = {}) {
+    info.name = name;
+    ports_.push_back(std::move(info));
     return lines_[name] = std::make_shared<FakeLine>();
   }
-  // A listed port that cannot be opened (gone, or held by another program).
-  void Refuse(const std::string& name) { refused_[name] = true; }
+  // The device is unplugged: the system no longer lists it and it does not open.
+  void Remove(const std::string& name) {
+    std::erase_if(ports_, [&name](const PortInfo& port) { return port.name == name; });
+    lines_.erase(name);
+  }
+  // A listed port that cannot be opened, and why.
+  void Refuse(const std::string& name, OpenCause cause = OpenCause::kHeld,
+              std::string systemText = {}) {
+    refused_[name] = {cause, std::move(systemText)};
+  }
 
-  std::vector<std::string> ListPorts() override { return names_; }
-  std::unique_ptr<SerialPort> Open(const std::string& name) override {
+  using PortProvider::Open;
+  std::vector<PortInfo> ListPorts() override { return ports_; }
+  std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override {
     auto it = lines_.find(name);
-    if (it == lines_.end() || refused_[name] || it->second->open)
+    if (it == lines_.end()) {
+      failure = {OpenCause::kNotPresent, {}};
       return nullptr;
+    }
+    if (auto refused = refused_.find(name); refused != refused_.end()) {
+      failure = refused->second;
+      return nullptr;
+    }
+    if (it->second->open) {
+      failure = {OpenCause::kHeld, {}};
+      return nullptr;
+    }
     return std::make_unique<FakePort>(it->second);
   }
 
  private:
-  std::vector<std::string> names_;
+  std::vector<PortInfo> ports_;
   std::map<std::string, std::shared_ptr<FakeLine>> lines_;
-  std::map<std::string, bool> refused_;
+  std::map<std::string, OpenFailure> refused_;
 };
 
 }  // namespace tavik::testing

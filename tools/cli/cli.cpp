@@ -22,7 +22,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
       "(nothing sent), 3 port missing or held by another program, 4 --verify found a difference.");
 
-  app.add_subcommand("ports", "List the serial ports, one per line");
+  PortsOptions ports;
+  auto* portsCommand = app.add_subcommand(
+      "ports", "List the serial ports with what the system knows of each device");
+  portsCommand->add_flag("--json", ports.json, "Print the list as JSON");
 
   WriteOptions write;
   auto* writeCommand = app.add_subcommand("write", "Write a layout file to the panel");
@@ -52,8 +55,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
     return code == 0 ? kExitOk : kExitBadInput;
   }
 
-  if (app.got_subcommand("ports"))
-    return ListPorts(context);
+  if (portsCommand->parsed())
+    return ListPorts(ports, context);
   if (writeCommand->parsed())
     return WriteCommand(write, context);
   if (readCommand->parsed())

@@ -13,6 +13,7 @@
 #include "layout/layout_file.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
+#include "link/open_failure_text.h"
 #include "tools/cli/layout_diff.h"
 #include "tools/cli/messages.h"
 
@@ -101,9 +102,11 @@ std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context)
 }
 
 std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) {
-  auto port = context.ports.Open(name);
+  OpenFailure failure;
+  auto port = context.ports.Open(name, failure);
+  // The window's box in two lines: the port and the failure, then why and what to do.
   if (!port)
-    context.err << kPortOpenFailed << '\n';
+    context.err << name << ": " << kPortOpenFailed << '\n' << OpenFailureText(failure) << '\n';
   return port;
 }
 
@@ -153,12 +156,6 @@ bool WritableOutput(const std::string& path, Context& context) {
 }
 
 }  // namespace
-
-int ListPorts(Context& context) {
-  for (const auto& name : context.ports.ListPorts())
-    context.out << name << '\n';
-  return kExitOk;
-}
 
 int WriteCommand(const WriteOptions& options, Context& context) {
   const auto layout = LoadLayout(options.file, context);

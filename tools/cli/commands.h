@@ -9,6 +9,10 @@
 
 namespace tavik::cli {
 
+struct PortsOptions {
+  bool json = false;
+};
+
 struct WriteOptions {
   std::string port;
   std::string file;  // "-" for standard input
@@ -25,7 +29,7 @@ struct TestOptions {
   std::optional<int> frames;  // until interrupted when not given
 };
 
-int ListPorts(Context& context);
+int ListPorts(const PortsOptions& options, Context& context);  // tools/cli/ports_command.cpp
 int WriteCommand(const WriteOptions& options, Context& context);
 int ReadCommand(const ReadOptions& options, Context& context);
 int TestCommand(const TestOptions& options, Context& context);

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A claim on a serial device, taken before anything may change it: a descriptor of our own,
+// locked with flock, on a terminal that no other program uses exclusively. A port another
+// program holds is refused here, with its line settings and its exclusive-use flag untouched,
+// whoever runs us (TIOCEXCL does not stop root; the lock and the flag's query do).
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "link/serial_port.h"
+
+namespace tavik {
+
+class PortClaim {
+ public:
+  // nullptr, with the reason in `failure`, when the device cannot be claimed.
+  static std::unique_ptr<PortClaim> Take(const std::string& path, OpenFailure& failure);
+  // Puts back the line settings found at the claim, then releases the lock.
+  ~PortClaim();
+  PortClaim(const PortClaim&) = delete;
+  PortClaim& operator=(const PortClaim&) = delete;
+
+  int Descriptor() const { return fd_; }
+
+ private:
+  PortClaim(int fd, const termios& found) : fd_(fd), found_(found) {}
+
+  int fd_;
+  termios found_;
+};
+
+// Whether Qt Serial Port can name the port's lock file: it names it after the whole path, and a
+// file name has at most NAME_MAX bytes.
+bool LockFileNameFits(const std::string& path);
+
+// The cause of a failed open(2) or flock(2) of a device, by its errno.
+OpenFailure FailureOfErrno(int error);
+
+}  // namespace tavik
