@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "link/frame.h"
 #include "tests/support/hex.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/termios_state.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_model.h"
 
@@ -197,18 +200,87 @@ TEST_F(PanelOnPty, VerifyAgreesWithAPanelThatKeptTheLayout) {
   EXPECT_EQ(frames.size(), 3u);
 }
 
-TEST_F(PanelOnPty, PortHeldByAnotherProgramOrMissing) {
+// The tool as an ordinary user runs it: root's privileges dropped for real.
+std::vector<std::string> AsNobody(std::vector<std::string> args) {
+  const std::vector<std::string> setpriv{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                         "--clear-groups"};
+  args.insert(args.begin(), setpriv.begin(), setpriv.end());
+  return args;
+}
+
+const std::string kOpenFailed = "Ошибка открытия порта";
+const std::string kHeldLine = "Порт занят другой программой.";
+const std::string kPermissionLine =
+    "Нет прав на доступ к порту. Добавьте пользователя в группу dialout "
+    "(sudo usermod -aG dialout $USER) и войдите в систему заново.";
+
+TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
   const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(held, 0);
+  termios own{};
+  ASSERT_EQ(::tcgetattr(held, &own), 0);
+  own.c_lflag |= ICANON | ECHO;
+  ::cfsetispeed(&own, B9600);
+  ::cfsetospeed(&own, B9600);
+  ASSERT_EQ(::tcsetattr(held, TCSANOW, &own), 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  for (const auto& port : {pty.SlavePath(), std::string("/dev/tavik-no-such-port")}) {
-    SCOPED_TRACE(port);
-    const auto outcome = Run({"write", "--port", port, kExamples + "/pellan.json"});
+  ASSERT_EQ(::ioctl(held, TIOCEXCL), 0);
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);  // anyone could use it, were it free
+  const testing::LineState before = testing::LineState::Of(held);
+
+  const std::vector<std::string> write{"write", "--port", pty.SlavePath(),
+                                       kExamples + "/pellan.json"};
+  for (const bool root : {true, false}) {
+    SCOPED_TRACE(root ? "root" : "nobody");
+    Child child(root ? Cli(write) : AsNobody(Cli(write)));
+    const auto outcome = child.Finish([this] { ServeOnce(); });
     EXPECT_EQ(outcome.exit, 3);
-    EXPECT_EQ(outcome.err, "Ошибка открытия порта\n");
+    EXPECT_EQ(outcome.err, pty.SlavePath() + ": " + kOpenFailed + "\n" + kHeldLine + "\n");
+    EXPECT_EQ(testing::LineState::Of(held), before) << "the holder's settings and exclusive flag";
   }
   ::close(held);
   EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(PanelOnPty, FailedOpenNamesThePortTheCauseAndWhatToDo) {
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0600), 0);  // root's alone, as a port outside dialout
+  const std::string tooLong = "/tmp/" + std::string(250, 'p');
+  struct Case {
+    std::string port;
+    bool asNobody;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {pty.SlavePath(), true, kPermissionLine},
+      {"/dev/tavik-no-such-port", false, "Устройство не найдено: порт отсутствует или отключён."},
+      {"/dev/null", false, "Это не последовательный порт."},
+      {tooLong, false,
+       "Слишком длинный путь к порту для его файла блокировки. Укажите более короткую ссылку на "
+       "устройство."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    const std::vector<std::string> read{"read", "--port", c.port};
+    Child child(c.asNobody ? AsNobody(Cli(read)) : Cli(read));
+    const auto outcome = child.Finish([this] { ServeOnce(); });
+    EXPECT_EQ(outcome.exit, 3);
+    EXPECT_EQ(outcome.err, c.port + ": " + kOpenFailed + "\n" + c.cause + "\n");
+    EXPECT_TRUE(outcome.out.empty());
+  }
+  EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(PanelOnPty, PortLeftRefusingEvenParityOpensAndExchanges) {
+  const int device = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(device, 0);
+  ASSERT_TRUE(testing::LeaveRefusingEvenParity(device)) << "the pseudo-terminal takes parity";
+  const testing::LineState before = testing::LineState::Of(device);
+  const auto outcome =
+      Run({"write", "--verify", "--port", pty.SlavePath(), kExamples + "/pellan.json"});
+  EXPECT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(frames.size(), 3u) << "names, units and the read back";
+  EXPECT_EQ(testing::LineState::Of(device), before);
+  ::close(device);
 }
 
 TEST_F(PanelOnPty, DisplayTestStopsCleanlyOnInterrupt) {

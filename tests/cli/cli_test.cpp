@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -309,10 +311,29 @@ TEST_F(Cli, DisplayTestRunsUntilInterrupted) {
   EXPECT_FALSE(line->open);
 }
 
-TEST_F(Cli, ListsThePortsOnePerLine) {
-  ports.Add("/dev/ttyS0");
+TEST_F(Cli, ListsThePortsWithWhatTheSystemKnowsAsColumnsOrJson) {
+  ports.Add("/dev/ttyUSB0", {"", "FT232R USB UART", "FTDI", "A50285BI",
+                             "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"});
   EXPECT_EQ(Run({"ports"}), kExitOk);
-  EXPECT_EQ(out.str(), kPort + "\n/dev/ttyS0\n");
+  EXPECT_EQ(out.str(), "PORT           DESCRIPTION      MANUFACTURER  SERIAL    BY-ID\n" + kPort +
+                           "  -                -             -         -\n"
+                           "/dev/ttyUSB0   FT232R USB UART  FTDI          A50285BI  "
+                           "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n");
+  out.str("");
+  EXPECT_EQ(Run({"ports", "--json"}), kExitOk);
+  EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::parse(R"([
+    {"port": ")" + kPort + R"(", "description": null, "manufacturer": null,
+     "serialNumber": null, "byId": null},
+    {"port": "/dev/ttyUSB0", "description": "FT232R USB UART", "manufacturer": "FTDI",
+     "serialNumber": "A50285BI",
+     "byId": "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}])"));
+}
+
+TEST_F(Cli, FailedOpenNamesThePortAndTheCause) {
+  ports.Refuse(kPort, OpenCause::kOther, "Input/output error");
+  EXPECT_EQ(Run({"test", "--port", kPort, "--frames", "1"}), kExitPortFailed);
+  EXPECT_EQ(err.str(), kPort + ": Ошибка открытия порта\nInput/output error\n");
+  EXPECT_TRUE(line->writes.empty());
 }
 
 }  // namespace

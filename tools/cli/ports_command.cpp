@@ -16,6 +16,13 @@ namespace {
 constexpr std::size_t kColumns = 5;
 using Row = std::array<std::string, kColumns>;
 
+// Characters, not bytes: a description may be in any script.
+std::size_t Width(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 Row RowOf(const PortInfo& port) {
   return {port.name, port.description, port.manufacturer, port.serialNumber, port.byId};
 }
@@ -31,14 +38,14 @@ void PrintTable(const std::vector<PortInfo>& ports, std::ostream& out) {
   std::array<std::size_t, kColumns> width{};
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < kColumns; ++c)
-      width[c] = std::max(width[c], row[c].size());
+      width[c] = std::max(width[c], Width(row[c]));
   }
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t c = 0; c < kColumns; ++c) {
       line += row[c];
       if (c + 1 < kColumns)
-        line += std::string(width[c] - row[c].size() + 2, ' ');
+        line += std::string(width[c] - Width(row[c]) + 2, ' ');
     }
     out << line << '\n';
   }
