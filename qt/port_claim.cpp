@@ -2,13 +2,17 @@
 #include "qt/port_claim.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace tavik {
@@ -21,15 +25,30 @@ void CloseKeepingErrno(int fd) {
   errno = saved;
 }
 
+// The lock file's name: "/dev/ttyUSB0" locks as "LCK..ttyUSB0"; any other path with its
+// slashes made underscores.
+std::string LockFileName(const std::string& path) {
+  constexpr std::string_view kDevices = "/dev/";
+  std::string named = path.starts_with(kDevices) ? path.substr(kDevices.size()) : path;
+  std::replace(named.begin(), named.end(), '/', '_');
+  return "LCK.." + named;
+}
+
+// A UUCP lock file (the PID in ASCII) of a live process other than this one: programs such as
+// minicom announce their use of a port with it alone. Qt Serial Port would take such a file for
+// stale and remove it.
+bool LockFileHeld(const std::string& path) {
+  std::ifstream file("/var/lock/" + LockFileName(path));
+  long pid = 0;
+  if (!(file >> pid) || pid <= 0 || pid == ::getpid())
+    return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 bool LockFileNameFits(const std::string& path) {
-  // "/dev/ttyUSB0" locks as "LCK..ttyUSB0"; any other path with its slashes made underscores.
-  constexpr std::string_view kDevices = "/dev/";
-  constexpr std::size_t kPrefix = std::string_view("LCK..").size();
-  const std::size_t named =
-      path.starts_with(kDevices) ? path.size() - kDevices.size() : path.size();
-  return kPrefix + named <= NAME_MAX;
+  return LockFileName(path).size() <= NAME_MAX;
 }
 
 OpenFailure FailureOfErrno(int error) {
@@ -78,6 +97,14 @@ std::unique_ptr<PortClaim> PortClaim::Take(const std::string& path, OpenFailure&
   // EBUSY; root's open got through, so ask the flag itself.
   int exclusive = 0;
   if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+    failure = FailureOfErrno(EBUSY);
+    CloseKeepingErrno(fd);
+    return nullptr;
+  }
+  // Under the name given and under the device's own name (a link in /dev/serial/by-id, say).
+  std::error_code ignored;
+  const std::string device = std::filesystem::canonical(path, ignored).string();
+  if (LockFileHeld(path) || (!device.empty() && LockFileHeld(device))) {
     failure = FailureOfErrno(EBUSY);
     CloseKeepingErrno(fd);
     return nullptr;

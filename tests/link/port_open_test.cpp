@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <string>
 
 #include "qt/qt_serial_port.h"
@@ -101,6 +103,7 @@ struct Holder {
   const char* name;
   bool flock;
   bool exclusive;
+  bool lockFile;  // a UUCP lock file in /var/lock with the holder's PID
 };
 
 class HeldPort : public ::testing::TestWithParam<Holder> {};
@@ -123,6 +126,10 @@ TEST_P(HeldPort, IsRefusedAndKeepsItsSettingsAndItsExclusiveFlag) {
   if (GetParam().exclusive) {
     ASSERT_EQ(::ioctl(held, TIOCEXCL), 0);
   }
+  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  if (GetParam().lockFile) {
+    std::ofstream(lockFile) << std::setw(10) << ::getppid() << '\n';  // a process that lives on
+  }
   const LineState before = LineState::Of(held);
 
   // We run as root: TIOCEXCL alone does not stop this open.
@@ -131,13 +138,18 @@ TEST_P(HeldPort, IsRefusedAndKeepsItsSettingsAndItsExclusiveFlag) {
   EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
   EXPECT_STREQ(CauseName(failure.cause), "held");
   EXPECT_EQ(LineState::Of(held), before);
+  if (GetParam().lockFile) {
+    EXPECT_TRUE(fs::exists(lockFile)) << "the holder's lock file stays";
+    fs::remove(lockFile);
+  }
   ::close(held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, HeldPort,
-                         ::testing::Values(Holder{"Flock", true, false},
-                                           Holder{"ExclusiveFlag", false, true},
-                                           Holder{"Both", true, true}),
+                         ::testing::Values(Holder{"Flock", true, false, false},
+                                           Holder{"ExclusiveFlag", false, true, false},
+                                           Holder{"FlockAndExclusiveFlag", true, true, false},
+                                           Holder{"LockFile", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PortOpen, PortThatRefusesEvenParityOpensExchangesAndGetsItsSettingsBack) {
