@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -42,6 +43,7 @@ class Events final : public WindowEvents {
   void OnNotify(ControlId control, Notification code) override {
     const char* name = code == Notification::kClicked     ? "clicked "
                        : code == Notification::kSelChange ? "selchange "
+                       : code == Notification::kDropDown  ? "dropdown "
                                                           : "change ";
     lines.push_back(name + std::to_string(control));
   }
@@ -195,6 +197,26 @@ TEST_F(QtWindowTest, ListItemsShowRussianAndGiveBackTheirExactBytes) {
   EXPECT_EQ(combo->itemText(0), QStringLiteral("НЕТ"));
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(window().GetLBText(res::kPortList, i), items[i]) << i;
+}
+
+TEST_F(QtWindowTest, OpenListIsWideEnoughForItsLongestItemAndTheClosedBoxKeepsItsSize) {
+  const Text longest = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  for (const Text& item : {Text("НЕТ"_cp), Text("/dev/ttyS0"), longest})
+    window().AddString(res::kPortList, item);
+  window().SetItemTip(res::kPortList, 2, longest + "\n" + Text("Изготовитель: FTDI"_cp));
+  window().SetCurSel(res::kPortList, 2);
+  auto* combo = qobject_cast<QComboBox*>(widget(res::kPortList));
+  const int closedWidth = combo->width();
+  EXPECT_EQ(combo->toolTip(), FromCp1251(longest + "\n" + Text("Изготовитель: FTDI"_cp)))
+      << "the closed box shows the chosen item's tip";
+
+  QTest::mouseClick(combo, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 5000));
+  const int textWidth = combo->view()->fontMetrics().horizontalAdvance(FromCp1251(longest));
+  EXPECT_GE(combo->view()->viewport()->width(), textWidth);
+  EXPECT_EQ(combo->width(), closedWidth);
+  QTest::keyClick(combo->view(), Qt::Key_Escape);
+  EXPECT_THAT(events_.Take(), ::testing::ElementsAre("dropdown " + std::to_string(res::kPortList)));
 }
 
 TEST_F(QtWindowTest, ButtonCaptionsShowRussianAndGiveBackTheirExactBytes) {

@@ -20,7 +20,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "              \"layout\": [[\"Ibat\", \"Ubat\", \"Qbat\"]]}\n"
       "Each line is a parameter name of the converter's lists or a code 0..255.\n\n"
       "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
-      "(nothing sent), 3 port missing or held by another program, 4 --verify found a difference.");
+      "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
+      "difference.");
 
   PortsOptions ports;
   auto* portsCommand = app.add_subcommand(

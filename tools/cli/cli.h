@@ -14,10 +14,11 @@ namespace tavik::cli {
 
 // Exit codes a script can tell apart.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitNoReply = 1;     // no reply, or a reply that cannot be decoded
-inline constexpr int kExitBadInput = 2;    // a bad file or argument; nothing was sent
-inline constexpr int kExitPortFailed = 3;  // the port is missing or held by another program
-inline constexpr int kExitMismatch = 4;    // --verify read back something else
+inline constexpr int kExitNoReply = 1;   // no reply, or a reply that cannot be decoded
+inline constexpr int kExitBadInput = 2;  // a bad file or argument; nothing was sent
+inline constexpr int kExitPortFailed =
+    3;                                   // the port cannot be opened: missing, held, no permission
+inline constexpr int kExitMismatch = 4;  // --verify read back something else
 
 // Everything the tool touches outside itself, so that tests can stand in for it.
 struct Context {
