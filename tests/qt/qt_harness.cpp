@@ -42,16 +42,26 @@ QtHarness::QtHarness() {
   (void)QTest::qWaitForWindowActive(&window_.Dialog());
 }
 
-bool QtHarness::UserSelect(ControlId list, int index) {
+QAbstractItemView* QtHarness::OpenList(ControlId list) {
   auto* combo = qobject_cast<QComboBox*>(window_.Widget(list));
-  if (combo == nullptr || !combo->isEnabled() || index < 0 || index >= combo->count())
-    return false;
-  // Drop the list down with the mouse, walk to the item with the arrow keys and take it with
-  // Enter. (A click on the item right after the list opens is ignored by Qt on purpose.)
+  if (combo == nullptr || !combo->isEnabled())
+    return nullptr;
   QTest::mouseClick(combo, Qt::LeftButton);
   QAbstractItemView* view = combo->view();
-  if (!QTest::qWaitFor([view] { return view->isVisible(); }, kPatienceMs))
+  return QTest::qWaitFor([view] { return view->isVisible(); }, kPatienceMs) ? view : nullptr;
+}
+
+bool QtHarness::UserSelect(ControlId list, int index) {
+  // Drop the list down with the mouse (its handler may fill it afresh), walk to the item with
+  // the arrow keys and take it with Enter. (A click on the item right after the list opens is
+  // ignored by Qt on purpose.)
+  QAbstractItemView* view = OpenList(list);
+  if (view == nullptr)
     return false;
+  if (index < 0 || index >= view->model()->rowCount()) {
+    QTest::keyClick(view, Qt::Key_Escape);
+    return false;
+  }
   QTest::keyClick(view, Qt::Key_Home);
   for (int i = 0; i < index; ++i)
     QTest::keyClick(view, Qt::Key_Down);
@@ -62,12 +72,8 @@ bool QtHarness::UserSelect(ControlId list, int index) {
 }
 
 bool QtHarness::UserDropDown(ControlId list) {
-  auto* combo = qobject_cast<QComboBox*>(window_.Widget(list));
-  if (combo == nullptr || !combo->isEnabled())
-    return false;
-  QTest::mouseClick(combo, Qt::LeftButton);
-  QAbstractItemView* view = combo->view();
-  if (!QTest::qWaitFor([view] { return view->isVisible(); }, kPatienceMs))
+  QAbstractItemView* view = OpenList(list);
+  if (view == nullptr)
     return false;
   QTest::keyClick(view, Qt::Key_Escape);
   return QTest::qWaitFor([view] { return !view->isVisible(); }, kPatienceMs);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <qnamespace.h>
+
+#include <QAbstractItemView>
 #include <vector>
 
 #include "qt/qt_window.h"
@@ -33,6 +35,9 @@ class QtHarness final : public WindowHarness {
   void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
  private:
+  // Drops a list down as the user does; its view once shown, nullptr when it cannot be opened.
+  QAbstractItemView* OpenList(ControlId list);
+
   QtWindow window_;
   std::vector<MessageRecord> messages_;
 };
