@@ -26,6 +26,24 @@
 
 namespace tavik {
 
+DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
+                                     const QString& settingsFile)
+    : dialog_(dialog),
+      window_(window),
+      files_(dialog, window),
+      actions_(window, *this, settingsFile) {
+  actions_.SetTarget(&dialog);
+  window_.SetEventSink(&actions_);
+}
+
+DialogLayoutFiles::~DialogLayoutFiles() {
+  window_.SetEventSink(nullptr);
+}
+
+void DialogLayoutFiles::WriteAndCheck() {
+  dialog_.OnWriteAndCheck();
+}
+
 QString ApplicationTitle(const QString& programPath) {
   return QFileInfo(programPath).completeBaseName();
 }
@@ -34,6 +52,7 @@ int CTavikApp::Run(int argc, char** argv) {
   const QString title = ApplicationTitle(QString::fromLocal8Bit(argc > 0 ? argv[0] : "tavik"));
   QApplication app(argc, argv);
   QApplication::setApplicationName(title);
+  QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
   QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
   QApplication::setWindowIcon(IconResource(res::kMainIcon));
   title_ = ToCp1251(title);
@@ -67,7 +86,7 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   QtPortProvider ports(std::move(extraPorts));
   QtWindow window;
   CTavikDlg dialog({window, ports, SystemClock(), title_});
-  window.SetEventSink(&dialog);
+  DialogLayoutFiles layoutFiles(dialog, window);
   dialog.OnInitDialog();
 
   if (options.screenshotFile.isEmpty()) {
@@ -76,7 +95,6 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
     exitCode_ = 1;
   }
   dialog.OnDestroy();
-  window.SetEventSink(nullptr);
   return false;
 }
 

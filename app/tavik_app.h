@@ -6,11 +6,51 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/layout_files.h"
 #include "platform/cp1251.h"
+#include "qt/layout_file_actions.h"
 
 namespace tavik {
 
+class CTavikDlg;
 class QtWindow;
+
+// The main dialog's layout files on the Qt window: the window's events reach the dialog through
+// the file actions, which keep the title and ask before a changed file is closed.
+class DialogLayoutFiles final : public LayoutDocument {
+ public:
+  DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const QString& settingsFile = {});
+  ~DialogLayoutFiles();
+  DialogLayoutFiles(const DialogLayoutFiles&) = delete;
+  DialogLayoutFiles& operator=(const DialogLayoutFiles&) = delete;
+
+  LayoutFileActions& actions() { return actions_; }
+  LayoutFiles& files() { return files_; }
+
+  // LayoutDocument
+  bool Open(std::string_view text, const std::string& path) override {
+    return files_.Open(text, path);
+  }
+  void CannotOpen(const std::string& path, const std::string& reason) override {
+    files_.CannotOpen(path, reason);
+  }
+  std::optional<std::string> SaveText() override { return files_.SaveText(); }
+  void Saved(const std::string& path, std::string text) override {
+    files_.Saved(path, std::move(text));
+  }
+  void CannotSave(const std::string& path, const std::string& reason) override {
+    files_.CannotSave(path, reason);
+  }
+  std::string Path() const override { return files_.Path(); }
+  bool IsModified() const override { return files_.IsModified(); }
+  void WriteAndCheck() override;
+
+ private:
+  CTavikDlg& dialog_;
+  QtWindow& window_;
+  LayoutFiles files_;
+  LayoutFileActions actions_;
+};
 
 struct StartOptions {
   QStringList extraPorts;  // --port, pseudo-terminals and the like, offered after the system's

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/clock.h"
+#include "link/layout_codec.h"
+#include "link/layout_exchange.h"
 #include "link/serial_port.h"
 #include "platform/controls.h"
 #include "platform/data_exchange.h"
@@ -82,6 +85,15 @@ class CTavikDlg : public WindowEvents {
   void ApplyReadReply();
   void OnClickedTest();
   void OnTimer(int timer);
+  void OnWriteAndCheck();  // the write, then a read that only tells what differs
+
+  // The layout as a whole, for layout files (layout_file_handlers.cpp).
+  // What a write would send; a refused time, count or line has told the user why: nullopt.
+  std::optional<PanelLayout> ComposedLayout();
+  // What the controls show, unvalidated: an unreadable number is -1.
+  PanelLayout ShownLayout() const;
+  // Takes a checked layout as if the user had composed it, and shows screen 1.
+  void ApplyLayout(const PanelLayout& layout);
 
   // Members, in declaration order. Public so that tests observe exactly what the handlers do.
   int m_hIcon;
@@ -112,6 +124,9 @@ class CTavikDlg : public WindowEvents {
   void DoDataExchange(DataExchange& dx);
   void EnableScreenRadios(int screens);  // radio buttons 2..5 follow a screen count of 1..5
   void OnSelchangeLine(int line);
+  // Opens the port and runs the write of `layout`; nullopt when the port did not open. The port
+  // stays open for the caller to close.
+  std::optional<WriteOutcome> SendLayout(const PanelLayout& layout);
   void MessageBox(const Text& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const Text& text, BoxIcon icon);  // the framework's: application title
 

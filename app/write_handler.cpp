@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/tavik_dlg.h"
+#include "layout/catalogue.h"
 #include "layout/layout_store.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
@@ -22,49 +23,94 @@ Text TooLongMessage(const LayoutProblem& problem) {
              "короткими названиями."_cp);
 }
 
-// Whether the line lists, as the user sees them, show every line in force. Lists left empty by
-// a read of an unknown converter family show none.
-bool ListsShowEveryLine(const PanelLayout& layout, int listLength) {
+struct LinePlace {
+  int screen = 0;
+  int line = 0;
+};
+
+// The first line in force that the line lists, as the user sees them, cannot show. Lists left
+// empty by a read of an unknown converter family show none.
+std::optional<LinePlace> FirstLineNotShown(const PanelLayout& layout, int listLength) {
   for (int s = 0; s < layout.screens; ++s) {
     for (int l = 0; l < layout.lines; ++l) {
       const auto item = OfferedItem(layout.converter, layout.codes[s][l]);
       if (!item || *item >= listLength)
-        return false;
+        return LinePlace{s, l};
     }
   }
-  return true;
+  return std::nullopt;
+}
+
+// The invalid-parameter box, naming the line (which may sit on a screen not shown), its code
+// and the converter whose lists lack it.
+Text NotOfferedMessage(const PanelLayout& layout, LinePlace at, int listLength) {
+  const auto code =
+      layout.codes[static_cast<std::size_t>(at.screen)][static_cast<std::size_t>(at.line)];
+  const Text converter(g_converterNames[static_cast<std::size_t>(layout.converter)]);
+  Text text = Text("Недопустимый аргумент.\n\nЭкран "_cp) + std::to_string(at.screen + 1) +
+              Text(", строка "_cp) + std::to_string(at.line + 1) + ": ";
+  if (listLength == 0) {
+    return text + Text("списки строк пусты. Выберите преобразователь заново."_cp);
+  }
+  const auto family = *FamilyOfConverter(layout.converter);
+  const auto name = NamesOf(family)[static_cast<std::size_t>(ItemOfCode(family, code))];
+  return text + Text("параметр "_cp) + Text(name) + Text(" (код "_cp) + std::to_string(code) +
+         Text(") не предлагается преобразователем "_cp) + converter +
+         Text(". Выберите для строки другой параметр или другой преобразователь."_cp);
 }
 
 }  // namespace
 
-void CTavikDlg::OnClickedWrite() {
-  window_.KillTimer(res::kTestTimer);
+std::optional<PanelLayout> CTavikDlg::ComposedLayout() {
   const int converter = m_cbConverter.GetCurSel();
-  // A refused time or screen count has shown its message; nothing goes out with it.
+  // A refused time or screen count has shown its message; nothing goes on with it.
   if (!UpdateData(true))
-    return;
+    return std::nullopt;
 
-  const PanelLayout layout{.converter = converter,
-                           .time = m_nTime,
-                           .screens = m_nScreens,
-                           .lines = m_nLines,
-                           .codes = g_screenCodes};
+  PanelLayout layout{.converter = converter,
+                     .time = m_nTime,
+                     .screens = m_nScreens,
+                     .lines = m_nLines,
+                     .codes = g_screenCodes};
   // Nothing goes out that the panel would show under another parameter's name, or get cut short.
   const auto problem = CheckLayout(layout);
   if (problem && problem->kind == LayoutProblem::Kind::kNamesTooLong) {
     MessageBox(TooLongMessage(*problem), Text("Error!"), BoxIcon::kWarning);
-    return;
+    return std::nullopt;
   }
-  if (problem || !ListsShowEveryLine(layout, m_cbLine[0].GetCount())) {
+  const int listLength = m_cbLine[0].GetCount();
+  if (problem && problem->kind == LayoutProblem::Kind::kParameterNotOffered) {
+    AfxMessageBox(NotOfferedMessage(layout, {problem->screen, problem->line}, listLength),
+                  BoxIcon::kStop);
+    return std::nullopt;
+  }
+  if (problem) {
     AfxMessageBox(Text("Недопустимый аргумент."_cp), BoxIcon::kStop);
-    return;
+    return std::nullopt;
   }
+  if (const auto at = FirstLineNotShown(layout, listLength)) {
+    AfxMessageBox(NotOfferedMessage(layout, *at, listLength), BoxIcon::kStop);
+    return std::nullopt;
+  }
+  return layout;
+}
 
+std::optional<WriteOutcome> CTavikDlg::SendLayout(const PanelLayout& layout) {
   m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
   if (!OpenPort())
+    return std::nullopt;
+  return WriteLayout(*m_hComm, clock_, layout, m_txFrame, m_rxBytes);
+}
+
+void CTavikDlg::OnClickedWrite() {
+  window_.KillTimer(res::kTestTimer);
+  const auto layout = ComposedLayout();
+  if (!layout)
     return;
-  const auto outcome = WriteLayout(*m_hComm, clock_, layout, m_txFrame, m_rxBytes);
-  if (outcome == WriteOutcome::kOk) {
+  const auto outcome = SendLayout(*layout);
+  if (!outcome)
+    return;
+  if (*outcome == WriteOutcome::kOk) {
     MessageBox(Text("Запись прошла успешно"_cp), Text("OK!"), BoxIcon::kWarning);
   } else {
     MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);

@@ -105,6 +105,8 @@ QWidget* QtWindow::MakeWidget(ControlId id, const res::ControlTemplate& c, Contr
   switch (c.kind) {
     case ControlKind::kComboBox: {
       auto* combo = new DropDownCombo(parent);
+      // Not Qt's wheel focus: a wheel passing over a list would take the focus and turn it.
+      combo->setFocusPolicy(Qt::StrongFocus);
       combo->installEventFilter(dialog_.get());
       combo->onDropDown = [this, id] { Notify(id, Notification::kDropDown); };
       // Only the user's choice is a selection change; programmatic changes stay silent.
@@ -434,7 +436,9 @@ bool QtWindow::ChildEvent(QWidget* child, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      return key->modifiers() == Qt::NoModifier && ChildKey(id, key->key());
+      // The number pad's arrows count as arrows.
+      const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+      return modifiers == Qt::NoModifier && ChildKey(id, key->key());
     }
     case QEvent::Wheel:
       // The wheel turns only the list that has the focus; elsewhere it would change a

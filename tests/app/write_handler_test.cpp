@@ -18,7 +18,6 @@ using testing::kPellanUnitsFrame;
 
 const Text kDone(Text("Запись прошла успешно"_cp));
 const Text kNoReply(Text("Нет ответа"_cp));
-const Text kInvalid(Text("Недопустимый аргумент."_cp));
 
 class WriteExchange : public testing::ExchangeFixture {
  protected:
@@ -180,12 +179,18 @@ TEST_F(WriteExchange, OversizeLayoutIsRefusedBeforeThePortOpens) {
   ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
 }
 
-TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefused) {
-  ASSERT_TRUE(harness.UserSelect(res::LineList(0), 21));    // "Qc", code 20
+TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefusedNamingTheLine) {
+  // On a screen that is not shown when "Запись" is pressed.
+  ASSERT_TRUE(harness.UserClick(res::kScreen3));
+  ASSERT_TRUE(harness.UserSelect(res::LineList(1), 21));  // "Qc", code 20
+  ASSERT_TRUE(harness.UserClick(res::kScreen1));
   ASSERT_TRUE(harness.UserSelect(res::kConverterList, 3));  // KR1xx offers 15 entries
   window.ClearMessages();
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
-  ExpectOneBox(kInvalid, "tavik", BoxIcon::kStop);
+  ExpectOneBox(Text("Недопустимый аргумент.\n\nЭкран 3, строка 2: параметр Qc (код 20) не "
+                    "предлагается преобразователем KR1xx. Выберите для строки другой параметр "
+                    "или другой преобразователь."_cp),
+               "tavik", BoxIcon::kStop);
   ExpectNothingSent();
 }
 
@@ -209,7 +214,9 @@ TEST_F(WriteExchange, ListsLeftEmptyByAReadOfAnUnknownFamilyRefuseTheWrite) {
   window.ClearMessages();
   line->writes.clear();
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
-  ExpectOneBox(kInvalid, "tavik", BoxIcon::kStop);
+  ExpectOneBox(Text("Недопустимый аргумент.\n\nЭкран 1, строка 1: списки строк пусты. Выберите "
+                    "преобразователь заново."_cp),
+               "tavik", BoxIcon::kStop);
   EXPECT_TRUE(line->writes.empty());
 }
 

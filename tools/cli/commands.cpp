@@ -10,11 +10,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "layout/layout_diff.h"
 #include "layout/layout_file.h"
+#include "layout/layout_load.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "link/open_failure_text.h"
-#include "tools/cli/layout_diff.h"
 #include "tools/cli/messages.h"
 
 namespace tavik::cli {
@@ -49,52 +50,12 @@ std::optional<std::string> ReadInput(const std::string& path, Context& context) 
   return text.str();
 }
 
-// Where and why CheckLayout refuses a layout the file parser has let through.
-void ReportProblem(const std::string& file, const PanelLayout& layout, const LayoutProblem& problem,
-                   Context& context) {
-  using Kind = LayoutProblem::Kind;
-  context.err << file << ": ";
-  switch (problem.kind) {
-    case Kind::kNoConverter:
-      context.err << "converter: not a converter";
-      break;
-    case Kind::kTimeOutOfRange:
-      context.err << "time: outside " << kMinTime << ".." << kMaxTime;
-      break;
-    case Kind::kScreensOutOfRange:
-      context.err << "screens: outside 1.." << kMaxScreens;
-      break;
-    case Kind::kLinesOutOfRange:
-      context.err << "lines: not 3 or 8";
-      break;
-    case Kind::kParameterNotOffered:
-      // The file parser refuses such a line first; this stands for layouts made otherwise.
-      context.err << "layout[" << problem.screen << "][" << problem.line << "]: code "
-                  << int{problem.code} << " names no parameter of "
-                  << g_converterNames[static_cast<std::size_t>(layout.converter)]
-                  << "'s lists; it cannot be sent";
-      break;
-    case Kind::kNamesTooLong:
-      context.err << "layout: the names frame would carry " << kMaxPayload + problem.excessBytes
-                  << " bytes, " << problem.excessBytes << " bytes over its limit of " << kMaxPayload
-                  << "; leave out at least " << problem.linesToDrop
-                  << " lines or choose shorter names";
-      break;
-  }
-  context.err << '\n';
-}
-
 std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context) {
   const auto text = ReadInput(path, context);
   if (!text)
     return std::nullopt;
   try {
-    const PanelLayout layout = ParseLayoutFile(*text, FileName(path));
-    if (const auto problem = CheckLayout(layout)) {
-      ReportProblem(FileName(path), layout, *problem, context);
-      return std::nullopt;
-    }
-    return layout;
+    return LoadLayoutText(*text, FileName(path));
   } catch (const LayoutFileError& error) {
     context.err << error.what() << '\n';
     return std::nullopt;
@@ -181,7 +142,7 @@ int WriteCommand(const WriteOptions& options, Context& context) {
     return exitCode;
   const auto diffs = DiffLayouts(*layout, *read);
   for (const auto& diff : diffs)
-    context.out << diff << '\n';
+    context.out << DescribeDifference(diff) << '\n';
   return diffs.empty() ? kExitOk : kExitMismatch;
 }
 

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/layout_files.h"
+
+#include "layout/layout_file.h"
+#include "layout/layout_load.h"
+#include "platform/cp1251.h"
+
+namespace tavik {
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool LayoutFiles::Open(std::string_view text, const std::string& path) {
+  PanelLayout layout;
+  try {
+    layout = LoadLayoutText(text, FileNameOf(path));
+  } catch (const LayoutFileError& error) {
+    CannotOpen(path,
+               error.place().empty() ? error.problem() : error.place() + ": " + error.problem());
+    return false;
+  }
+  dialog_.ApplyLayout(layout);
+  path_ = path;
+  fileText_ = FormatLayoutFile(layout);
+  return true;
+}
+
+void LayoutFiles::CannotOpen(const std::string& path, const std::string& reason) {
+  window_.MessageBox(Text("Макет не открыт: "_cp) + Utf8ToCp1251(path) + "\n\n" +
+                         Utf8ToCp1251(reason) + Text("\n\nОкно осталось без изменений."_cp),
+                     Text("Error!"), BoxIcon::kWarning);
+}
+
+std::optional<std::string> LayoutFiles::SaveText() {
+  const auto layout = dialog_.ComposedLayout();
+  if (!layout)
+    return std::nullopt;
+  return FormatLayoutFile(*layout);
+}
+
+void LayoutFiles::Saved(const std::string& path, std::string text) {
+  path_ = path;
+  fileText_ = std::move(text);
+}
+
+void LayoutFiles::CannotSave(const std::string& path, const std::string& reason) {
+  window_.MessageBox(Text("Макет не сохранён: "_cp) + Utf8ToCp1251(path) + "\n\n" +
+                         Utf8ToCp1251(reason) +
+                         Text("\n\nПрежний файл, если он был, остался как был."_cp),
+                     Text("Error!"), BoxIcon::kWarning);
+}
+
+bool LayoutFiles::IsModified() const {
+  return !path_.empty() && FormatLayoutFile(dialog_.ShownLayout()) != fileText_;
+}
+
+}  // namespace tavik
