@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 
 #include "qt/classic_look.h"
+
+namespace tavik {
+int SaveAsUser(const char* path);  // layout_file_actions_test.cpp
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -12,5 +17,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   tavik::UseClassicLook();
+  // A test's child, run under another user: qt_window_test --save-as-user PATH.
+  if (argc == 3 && std::strcmp(argv[1], "--save-as-user") == 0)
+    return tavik::SaveAsUser(argv[2]);
   return RUN_ALL_TESTS();
 }
