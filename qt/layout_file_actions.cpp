@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -44,7 +45,8 @@ QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
 }
 
 LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileName) {
-  QMessageBox box(QMessageBox::Warning, parent.windowTitle(),
+  // Captioned, as the framework's own boxes are, with the application title.
+  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                   QStringLiteral("Макет изменён после того, как был открыт или сохранён в «%1».\n"
                                  "Сохранить изменения?")
                       .arg(fileName),
