@@ -124,9 +124,10 @@ class CTavikDlg : public WindowEvents {
   void DoDataExchange(DataExchange& dx);
   void EnableScreenRadios(int screens);  // radio buttons 2..5 follow a screen count of 1..5
   void OnSelchangeLine(int line);
-  // Opens the port and runs the write of `layout`; nullopt when the port did not open. The port
+  // The start of "Запись": stops the display test, checks the layout into `sent`, opens the port
+  // and writes. nullopt when nothing went out (the user has been told why); otherwise the port
   // stays open for the caller to close.
-  std::optional<WriteOutcome> SendLayout(const PanelLayout& layout);
+  std::optional<WriteOutcome> WriteComposedLayout(PanelLayout& sent);
   void MessageBox(const Text& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const Text& text, BoxIcon icon);  // the framework's: application title
 

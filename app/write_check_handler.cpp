@@ -62,11 +62,8 @@ Text DifferenceLine(const PanelLayout& written, const LayoutDifference& differen
 }  // namespace
 
 void CTavikDlg::OnWriteAndCheck() {
-  window_.KillTimer(res::kTestTimer);
-  const auto layout = ComposedLayout();
-  if (!layout)
-    return;
-  const auto outcome = SendLayout(*layout);
+  PanelLayout layout;
+  const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
   if (*outcome != WriteOutcome::kOk) {
@@ -88,7 +85,7 @@ void CTavikDlg::OnWriteAndCheck() {
     ClosePort();
     return;
   }
-  const DecodedReply decoded = DecodeReadReply(m_rxBytes, layout->lines);
+  const DecodedReply decoded = DecodeReadReply(m_rxBytes, layout.lines);
   if (!decoded.reply) {
     AfxMessageBox(Text("Недопустимый аргумент.\n\nЗапись прошла успешно, но ответ панели на "
                        "чтение не разобран: проверка не выполнена."_cp),
@@ -96,14 +93,14 @@ void CTavikDlg::OnWriteAndCheck() {
     ClosePort();
     return;
   }
-  const auto diffs = DiffLayouts(*layout, *decoded.reply);
+  const auto diffs = DiffLayouts(layout, *decoded.reply);
   if (diffs.empty()) {
     MessageBox(Text("Запись прошла успешно. Панель хранит записанный макет."_cp), Text("OK!"),
                BoxIcon::kWarning);
   } else {
     Text text = Text("Запись прошла, но панель хранит другое:"_cp);
     for (const auto& difference : diffs)
-      text += "\n" + DifferenceLine(*layout, difference);
+      text += "\n" + DifferenceLine(layout, difference);
     MessageBox(text, Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();

@@ -95,19 +95,21 @@ std::optional<PanelLayout> CTavikDlg::ComposedLayout() {
   return layout;
 }
 
-std::optional<WriteOutcome> CTavikDlg::SendLayout(const PanelLayout& layout) {
-  m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
-  if (!OpenPort())
-    return std::nullopt;
-  return WriteLayout(*m_hComm, clock_, layout, m_txFrame, m_rxBytes);
-}
-
-void CTavikDlg::OnClickedWrite() {
+std::optional<WriteOutcome> CTavikDlg::WriteComposedLayout(PanelLayout& sent) {
   window_.KillTimer(res::kTestTimer);
   const auto layout = ComposedLayout();
   if (!layout)
-    return;
-  const auto outcome = SendLayout(*layout);
+    return std::nullopt;
+  sent = *layout;
+  m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(sent));
+  if (!OpenPort())
+    return std::nullopt;
+  return WriteLayout(*m_hComm, clock_, sent, m_txFrame, m_rxBytes);
+}
+
+void CTavikDlg::OnClickedWrite() {
+  PanelLayout layout;
+  const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
   if (*outcome == WriteOutcome::kOk) {

@@ -17,22 +17,17 @@
 #include "link/frame.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/exchange_fixture.h"
+#include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 
 namespace tavik {
 namespace {
 
+using testing::FileText;
 using ::testing::HasSubstr;
 using testing::Hex;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Everything a user sees of the layout, and the store behind it.
 struct Seen {
@@ -98,7 +93,7 @@ struct OpenCase {
 const OpenCase kOpenCases[] = {
     {"the battery converter, one screen of three lines",
      [](auto&) {},
-     Slurp(kExamples + "/pellan.json"),
+     FileText(kExamples + "/pellan.json"),
      {"Pellan",
       "5",
       "1",
@@ -110,7 +105,7 @@ const OpenCase kOpenCases[] = {
       {}}},
     {"two screens of three lines, from screen 3 of the start-up layout",
      [](auto& h) { ASSERT_TRUE(h.UserClick(res::kScreen3)); },
-     Slurp(kExamples + "/dcm2.json"),
+     FileText(kExamples + "/dcm2.json"),
      {"DCM-2",
       "10",
       "2",
@@ -178,7 +173,7 @@ TEST_P(OpenFile, IsAppliedAsAWholeShowingScreenOne) {
 }
 
 TEST_F(LayoutFilesTest, ARefusedFileNamesTheFaultAndChangesNothing) {
-  const std::string valid = Slurp(kExamples + "/dcm2.json");
+  const std::string valid = FileText(kExamples + "/dcm2.json");
   std::string empties =
       R"({"converter": "KR4xx", "time": 1, "screens": 5, "lines": 8, "layout": [)";
   for (int s = 0; s < 5; ++s)
@@ -198,7 +193,7 @@ TEST_F(LayoutFilesTest, ARefusedFileNamesTheFaultAndChangesNothing) {
       {"a names frame too long for the panel", empties,
        "layout: the names frame would carry 285 bytes"},
   };
-  ASSERT_TRUE(files.Open(Slurp(kExamples + "/pellan.json"), "/layouts/pellan.json"));
+  ASSERT_TRUE(files.Open(FileText(kExamples + "/pellan.json"), "/layouts/pellan.json"));
   ASSERT_TRUE(harness.UserSelect(res::LineList(0), 2));  // a change of the user's
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,7 +229,7 @@ TEST_F(LayoutFilesTest, ASavedLayoutOpensAgainAsTheSameLayout) {
   EXPECT_FALSE(files.IsModified());
 
   // Another layout in between, then the file again.
-  ASSERT_TRUE(files.Open(Slurp(kExamples + "/pellan.json"), "/layouts/pellan.json"));
+  ASSERT_TRUE(files.Open(FileText(kExamples + "/pellan.json"), "/layouts/pellan.json"));
   ASSERT_TRUE(files.Open(*text, "/layouts/mine.json"));
   const PanelLayout reopened = dlg.ShownLayout();
   EXPECT_EQ(FormatLayoutFile(reopened), FormatLayoutFile(composed));
@@ -249,7 +244,7 @@ TEST_F(LayoutFilesTest, TheUnsavedMarkFollowsTheLayoutNotTheClicks) {
   ASSERT_TRUE(harness.UserSelect(res::LineList(0), 5));
   EXPECT_FALSE(files.IsModified());
 
-  ASSERT_TRUE(files.Open(Slurp(kExamples + "/dcm2.json"), "/layouts/dcm2.json"));
+  ASSERT_TRUE(files.Open(FileText(kExamples + "/dcm2.json"), "/layouts/dcm2.json"));
   const struct {
     const char* what;
     std::function<void()> act;
@@ -314,7 +309,7 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(files.Open(Slurp(kExamples + "/pellan.json"), "/layouts/pellan.json"));
+    ASSERT_TRUE(files.Open(FileText(kExamples + "/pellan.json"), "/layouts/pellan.json"));
     const Seen before = Look();
     const auto lists = ListItems(res::LineList(0));
     PanelAnswers(c.replies);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "link/frame.h"
+#include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
@@ -30,17 +31,11 @@ extern char** environ;
 namespace tavik {
 namespace {
 
+using ::tavik::testing::FileText;
 using ::tavik::testing::Hex;
 using ::tavik::testing::PseudoTerminal;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 struct Outcome {
   int exit = -1;
@@ -189,7 +184,7 @@ TEST_F(PanelOnPty, ExampleLayoutsGoOutFrameForFrameAndReadBackAsTheFile) {
 
     const auto read = Run({"read", "--port", pty.SlavePath()});
     ASSERT_EQ(read.exit, 0) << read.err;
-    EXPECT_EQ(read.out, Slurp(kExamples + "/" + c.file));
+    EXPECT_EQ(read.out, FileText(kExamples + "/" + c.file));
   }
 }
 
@@ -318,7 +313,7 @@ TEST(PanelProgram, WriteThenReadReproducesTheFile) {
   const auto saved = std::filesystem::path(::testing::TempDir()) / "tavik-cli-read.json";
   const auto read = Child(Cli({"read", "--port", link.string(), "-o", saved.string()})).Finish();
   ASSERT_EQ(read.exit, 0) << read.err;
-  EXPECT_EQ(Slurp(saved.string()), Slurp(file));
+  EXPECT_EQ(FileText(saved.string()), FileText(file));
   ::kill(panel.pid(), SIGTERM);
   EXPECT_EQ(panel.Finish().exit, 0);
 }

@@ -13,6 +13,7 @@
 #include "tests/support/example_frames.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tools/cli/messages.h"
 
@@ -23,6 +24,7 @@ using ::tavik::testing::ExpectStartUpLayoutFrames;
 using ::tavik::testing::FakeClock;
 using ::tavik::testing::FakeLine;
 using ::tavik::testing::FakePorts;
+using ::tavik::testing::FileText;
 using ::tavik::testing::Hex;
 using ::tavik::testing::kPellanNamesFrame;
 using ::tavik::testing::kPellanUnitsFrame;
@@ -31,13 +33,6 @@ const std::string kPort = "/dev/ttyPANEL";
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
 // The read reply of the Pellan example: battery, 5 s, one screen of three lines, codes 0 1 2.
 const Bytes kPellanReply = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
-
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -105,7 +100,7 @@ TEST_F(Cli, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
 
 TEST_F(Cli, WritesFromStandardInput) {
   PanelAnswers({});
-  in.str(Slurp(kExamples + "/pellan.json"));
+  in.str(FileText(kExamples + "/pellan.json"));
   EXPECT_EQ(Run({"write", "--port", kPort, "-"}), kExitOk) << err.str();
   EXPECT_EQ(line->writes.size(), 2u);
 }
@@ -114,13 +109,13 @@ TEST_F(Cli, ReadPrintsWhatWriteTakesBack) {
   PanelAnswers(kPellanReply);
   ASSERT_EQ(Run({"read", "--port", kPort}), kExitOk) << err.str();
   EXPECT_EQ(line->writes, std::vector<Bytes>{Hex("80 6E 01 00 49 A9")});
-  EXPECT_EQ(out.str(), Slurp(kExamples + "/pellan.json"));
+  EXPECT_EQ(out.str(), FileText(kExamples + "/pellan.json"));
 
   const auto saved = (dir / "saved.json").string();
   out.str("");
   ASSERT_EQ(Run({"read", "--port", kPort, "-o", saved}), kExitOk) << err.str();
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(Slurp(saved), Slurp(kExamples + "/pellan.json"));
+  EXPECT_EQ(FileText(saved), FileText(kExamples + "/pellan.json"));
 }
 
 TEST_F(Cli, ReadWarnsOfWhatTheWindowWouldNotTakeAsItStands) {
