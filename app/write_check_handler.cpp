@@ -99,8 +99,10 @@ void CTavikDlg::OnWriteAndCheck() {
                BoxIcon::kWarning);
   } else {
     Text text = Text("Запись прошла, но панель хранит другое:"_cp);
-    for (const auto& difference : diffs)
-      text += "\n" + DifferenceLine(layout, difference);
+    for (const auto& difference : diffs) {
+      text += '\n';
+      text += DifferenceLine(layout, difference);
+    }
     MessageBox(text, Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();

@@ -219,8 +219,10 @@ void LayoutFileActions::OpenChosen() {
 
 bool LayoutFileActions::OpenFile(const QString& path) {
   const std::string name = path.toStdString();
-  if (QFileInfo(path).isDir()) {
-    document_.CannotOpen(name, "a folder, not a file");
+  // A folder, a device or a pipe is no layout file, and reading a pipe could block the window.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    document_.CannotOpen(name, info.isDir() ? "a folder, not a file" : "not a regular file");
     return false;
   }
   QFile file(path);

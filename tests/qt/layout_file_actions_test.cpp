@@ -156,9 +156,22 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
   EXPECT_EQ(window().GetLBText(res::LineList(0), window().GetCurSel(res::LineList(0))), "Udc1");
   EXPECT_EQ(dialog().windowTitle(), kCaption);
 
-  EXPECT_FALSE(actions().OpenFile(dir_.filePath(QStringLiteral("missing.json"))));
-  ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_THAT(Boxes()[1], HasSubstr("No such file"));
+  const struct {
+    QString path;
+    const char* why;
+  } unreadable[] = {
+      {dir_.filePath(QStringLiteral("missing.json")), "No such file"},
+      {dir_.path(), "a folder, not a file"},
+      {QStringLiteral("/dev/zero"), "not a regular file"},
+  };
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.why);
+    const auto boxes = Boxes().size();
+    EXPECT_FALSE(actions().OpenFile(c.path));
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_THAT(Boxes().back(), HasSubstr(c.why));
+  }
+  EXPECT_EQ(FormatLayoutFile(dialog_.ShownLayout()), FormatLayoutFile(before));
 }
 
 TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
