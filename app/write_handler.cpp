@@ -61,12 +61,13 @@ void CTavikDlg::OnClickedWrite() {
   }
 
   m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
+  const WaitCursor busy(window_);  // the outcome's box shows the ordinary cursor
   if (!OpenPort())
     return;
   const auto outcome = WriteLayout(*m_hComm, clock_, layout, m_txFrame, m_rxBytes);
   if (outcome == WriteOutcome::kOk) {
     MessageBox(Text("Запись прошла успешно"_cp), Text("OK!"), BoxIcon::kWarning);
-  } else {
+  } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
     MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();  // only now: the port stays open while the box is shown
