@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
               writeStallMs, kStallGoalMs, writeStallMs / kStallGoalMs);
   std::printf("window stall during a read on a silent panel: %.1f ms / %.0f ms = %.3f\n",
               readStallMs, kStallGoalMs, readStallMs / kStallGoalMs);
-  std::printf("CPU over wall time of a write's waits in the window: %.4f / %.2f = %.3f\n",
-              cpuRatio, kCpuGoal, cpuRatio / kCpuGoal);
+  std::printf("CPU over wall time of a write's waits in the window: %.4f / %.2f = %.3f\n", cpuRatio,
+              kCpuGoal, cpuRatio / kCpuGoal);
   std::printf("  (probe every %d ms; the write took %.1f s; platform %s)\n", kProbeMs, wallS,
               qPrintable(QGuiApplication::platformName()));
   return 0;
