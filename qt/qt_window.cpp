@@ -64,8 +64,6 @@ QtWindow::~QtWindow() {
   // The widgets go first, while the controls their signals refer to still exist.
   sink_ = nullptr;
   dialog_.reset();
-  if (waitCursorOn_)
-    QApplication::restoreOverrideCursor();
 }
 
 void QtWindow::Build(const res::DialogTemplate& tmpl) {
@@ -502,38 +500,13 @@ bool QtWindow::ChildKey(ControlId id, int key) {
 // --- Boxes, timers, icon, end ---------------------------------------------------------------
 
 void QtWindow::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
-  ++openBoxes_;
-  ShowWaitCursor();
+  busyCursor_.BoxOpened();
   if (presenter_) {
     presenter_(*dialog_, text, caption, icon);
   } else {
     ShowMessageBox(*dialog_, text, caption, icon);
   }
-  --openBoxes_;
-  ShowWaitCursor();
-}
-
-void QtWindow::BeginWaitCursor() {
-  ++waitCursorDepth_;
-  ShowWaitCursor();
-}
-
-void QtWindow::EndWaitCursor() {
-  --waitCursorDepth_;
-  ShowWaitCursor();
-}
-
-void QtWindow::ShowWaitCursor() {
-  // The cursor is the application's: it shows over every window, and a box has the ordinary one.
-  const bool wanted = waitCursorDepth_ > 0 && openBoxes_ == 0;
-  if (wanted == waitCursorOn_)
-    return;
-  waitCursorOn_ = wanted;
-  if (wanted) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    QApplication::restoreOverrideCursor();
-  }
+  busyCursor_.BoxClosed();
 }
 
 void QtWindow::SetTimer(int timer, unsigned periodMs) {

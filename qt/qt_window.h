@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "qt/busy_cursor.h"
 #include "qt/message_box.h"
 #include "qt/window_clock.h"
 #include "res/dialog_template.h"
@@ -60,8 +61,8 @@ class QtWindow final : public Window {
   void KillTimer(int timer) override;
   void SetIcon(int iconResource, bool big) override;
   void EndDialog(int result) override;
-  void BeginWaitCursor() override;
-  void EndWaitCursor() override;
+  void BeginWaitCursor() override { busyCursor_.Begin(); }
+  void EndWaitCursor() override { busyCursor_.End(); }
 
   // The clock the dialog's exchanges wait on: the window lives on while they wait, the user's
   // input meanwhile is dropped, and a close cancels the exchange and ends the dialog after it.
@@ -113,7 +114,6 @@ class QtWindow final : public Window {
   ControlId IdOf(const QWidget* widget) const;
   // Hands an event to the dialog, unless an exchange is waiting: its handler has not ended.
   void Deliver(const std::function<void(WindowEvents&)>& event);
-  void ShowWaitCursor();
 
   std::unique_ptr<DialogWidget> dialog_;
   std::map<ControlId, Control> controls_;
@@ -127,9 +127,7 @@ class QtWindow final : public Window {
   WindowClock clock_;
   int delivering_ = 0;               // handlers of the dialog running, nested
   bool closeAfterExchange_ = false;  // the window was closed while an exchange waited
-  int waitCursorDepth_ = 0;
-  int openBoxes_ = 0;
-  bool waitCursorOn_ = false;
+  BusyCursor busyCursor_;
 };
 
 }  // namespace tavik
