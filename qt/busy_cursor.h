@@ -16,6 +16,7 @@ class BusyCursor {
   void End();
   void BoxOpened();  // nests
   void BoxClosed();
+  bool Active() const { return depth_ > 0; }  // an exchange keeps the user waiting
 
  private:
   void Apply();

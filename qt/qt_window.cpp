@@ -50,6 +50,8 @@ int ClosedComboHeight(const QFont& font) {
 QtWindow::QtWindow(const res::DialogTemplate& tmpl) : dialog_(std::make_unique<DialogWidget>()) {
   dialog_->onEnter = [this] { PressEnter(); };
   dialog_->onCancel = [this] { Deliver([](WindowEvents& sink) { sink.OnCancelCommand(); }); };
+  // Only a user told to wait by the busy cursor loses what he does meanwhile.
+  clock_.dropsInput = [this] { return busyCursor_.Active(); };
   clock_.onCloseDuringWait = [this] {
     clock_.Cancel();
     closeAfterExchange_ = true;

@@ -82,9 +82,11 @@ void WindowClock::Sleep(std::uint32_t ms) {
   timer.setTimerType(Qt::PreciseTimer);  // a pause never ends early
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
   timer.start(static_cast<int>(std::min<std::uint32_t>(ms, 1u << 30)));
+  dropping_ = !dropsInput || dropsInput();
   app->installEventFilter(this);
   loop_ = &loop;
-  loop.exec();
+  // Kept input waits in the system's queue for the program's own loop, after the handler.
+  loop.exec(dropping_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   loop_ = nullptr;
   app->removeEventFilter(this);
 }
@@ -99,8 +101,10 @@ bool WindowClock::eventFilter(QObject* watched, QEvent* event) {
   if (loop_ == nullptr)
     return false;
   if (IsUserInput(*event)) {
+    // Dropped, not put off: nothing the user did in a wait acts after it. (Input that is kept
+    // stays queued and never comes here, but for input handed over directly.)
     event->ignore();
-    return true;  // dropped, not put off: nothing the user did in a wait acts after it
+    return true;
   }
   if (event->type() == QEvent::Close && IsWindow(*watched)) {
     event->ignore();  // the window stays until the exchange has let go of the port

@@ -188,6 +188,28 @@ TEST_F(WindowWait, ClicksKeysWheelAndTicksDuringTheWaitAreDroppedNotReplayed) {
   EXPECT_FALSE(harness_.DialogEnded());
 }
 
+TEST_F(WindowWait, AnExchangeDropsTheUsersInputButATestTicksPauseKeepsItForAfter) {
+  // Asked from inside each pause, where the window runs its events.
+  std::vector<bool> dropping;
+  const auto note = [&] {
+    QTimer::singleShot(0, &dialog(),
+                       [&] { dropping.push_back(window().WaitClock().DroppingInput()); });
+  };
+  AnswerLate(Hex("06"), [&](int poll) {
+    if (poll == 1)
+      note();
+  });
+  ASSERT_TRUE(harness_.UserClick(res::kWriteButton));
+  ASSERT_EQ(dropping, (std::vector<bool>{true, true}));  // the names and the units wait
+
+  // A click on "Стоп тест" made while a tick pauses must not be lost.
+  line->onWrite = [&](FakeLine&, const Bytes&) { note(); };
+  ASSERT_TRUE(harness_.UserClick(res::kTestButton));
+  ASSERT_TRUE(harness_.AwaitTimerTick(res::kTestTimer));
+  ASSERT_TRUE(harness_.UserClick(res::kTestButton));
+  EXPECT_EQ(dropping, (std::vector<bool>{true, true, false}));
+}
+
 struct CloseCase {
   const char* name;
   ControlId button;
