@@ -66,7 +66,10 @@ TEST_P(BusyCursor, ShowsWhileTheExchangeWaitsAndNeverOverABox) {
 
   Run(c.exchange);
 
-  EXPECT_EQ(MessageTexts(), c.boxes);
+  std::vector<std::string> headlines;  // a box may add a second line that says why
+  for (const auto& text : MessageTexts())
+    headlines.push_back(text.substr(0, text.find('\n')));
+  EXPECT_EQ(headlines, c.boxes);
   EXPECT_EQ(shownOverBox, std::vector<bool>(c.boxes.size(), false));
   if (c.panel != Panel::kRefused) {
     ASSERT_FALSE(shownWhileWaiting.empty());

@@ -76,7 +76,7 @@ class WindowWait : public ::testing::Test {
     window().SetCurSel(res::kPortList, 1);
     dialog_.OnSelchangePort();
     window().SetBoxPresenter([this](QWidget&, const Text& text, const Text&, BoxIcon) {
-      boxes.push_back(text);
+      boxes.push_back(text.substr(0, text.find('\n')));  // a second line may say why
       waitCursorOverBox.push_back(WaitCursorShown());
       if (onBox)
         onBox();
