@@ -52,7 +52,8 @@ void CTavikDlg::OnTimer(int) {
   }
   SendTestFrame(*m_hComm, clock_, m_nTestPattern, counter, m_txFrame);
   ClosePort();
-  window_.SetTimer(res::kTestTimer, kTestPeriodMs);
+  if (!clock_.Cancelled())  // the window is closing: no further tick
+    window_.SetTimer(res::kTestTimer, kTestPeriodMs);
 }
 
 }  // namespace tavik

@@ -13,11 +13,12 @@ void CTavikDlg::OnClickedRead() {
   window_.KillTimer(res::kTestTimer);
   m_txFrame = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
   m_rxBytes.clear();
+  const WaitCursor busy(window_);  // a box shows the ordinary cursor
   if (!OpenPort())
     return;
   if (RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes)) {
     ApplyReadReply();
-  } else {
+  } else if (!clock_.Cancelled()) {  // cancelled: the window is closing, no box
     MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();

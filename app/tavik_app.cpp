@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/tavik_dlg.h"
-#include "link/clock.h"
 #include "qt/app_icon.h"
 #include "qt/classic_look.h"
 #include "qt/qt_serial_port.h"
@@ -85,7 +84,8 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
     extraPorts.push_back(path.toStdString());
   QtPortProvider ports(std::move(extraPorts));
   QtWindow window;
-  CTavikDlg dialog({window, ports, SystemClock(), title_});
+  // The exchanges wait on the window's clock, so that the window lives on while they wait.
+  CTavikDlg dialog({window, ports, window.WaitClock(), title_});
   DialogLayoutFiles layoutFiles(dialog, window);
   dialog.OnInitDialog();
 

@@ -2,6 +2,7 @@
 // Write and check: the write of "Запись", then a read of the panel's layout on a port of its own,
 // and a box that lists what the panel holds differently, line by line. The read-back changes
 // nothing in the window.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,8 @@ void CTavikDlg::OnWriteAndCheck() {
   if (!outcome)
     return;
   if (*outcome != WriteOutcome::kOk) {
-    MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+    if (*outcome != WriteOutcome::kCancelled)  // cancelled: the window is closing, no box
+      MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
     ClosePort();
     return;
   }
@@ -76,9 +78,16 @@ void CTavikDlg::OnWriteAndCheck() {
   // The check is an exchange of its own, as a read is.
   m_txFrame = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
   m_rxBytes.clear();
+  std::optional<WaitCursor> busy(std::in_place, window_);
   if (!OpenPort())
     return;
-  if (!RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes)) {
+  const bool answered = RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes);
+  busy.reset();  // the outcome's box shows the ordinary cursor
+  if (!answered && clock_.Cancelled()) {
+    ClosePort();
+    return;
+  }
+  if (!answered) {
     MessageBox(Text("Запись прошла успешно, но панель не ответила на чтение: проверка не "
                     "выполнена."_cp),
                Text("Error!"), BoxIcon::kWarning);

@@ -102,6 +102,7 @@ std::optional<WriteOutcome> CTavikDlg::WriteComposedLayout(PanelLayout& sent) {
     return std::nullopt;
   sent = *layout;
   m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(sent));
+  const WaitCursor busy(window_);  // the outcome's box shows the ordinary cursor
   if (!OpenPort())
     return std::nullopt;
   return WriteLayout(*m_hComm, clock_, sent, m_txFrame, m_rxBytes);
@@ -114,7 +115,7 @@ void CTavikDlg::OnClickedWrite() {
     return;
   if (*outcome == WriteOutcome::kOk) {
     MessageBox(Text("Запись прошла успешно"_cp), Text("OK!"), BoxIcon::kWarning);
-  } else {
+  } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
     MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();  // only now: the port stays open while the box is shown

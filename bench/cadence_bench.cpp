@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   }
 
   QtWindow window;
-  CTavikDlg dialog({window, ports, SystemClock(), "tavik"});
+  CTavikDlg dialog({window, ports, window.WaitClock(), "tavik"});  // as the program has it
   window.SetEventSink(&dialog);
   dialog.OnInitDialog();
   window.Show();

@@ -164,8 +164,10 @@ void MemoryWindow::SetRange(ControlId spin, int lower, int upper) {
 
 void MemoryWindow::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
   messages_.push_back({text, caption, icon});
+  ++openBoxes_;
   if (onMessageBox)
     onMessageBox(messages_.back());
+  --openBoxes_;
 }
 
 bool MemoryWindow::UserSelect(ControlId list, int index) {

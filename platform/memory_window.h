@@ -54,6 +54,8 @@ class MemoryWindow : public Window {
     (big ? bigIcon_ : smallIcon_) = iconResource;
   }
   void EndDialog(int result) override { endResult_ = result; }
+  void BeginWaitCursor() override { ++waitCursorDepth_; }
+  void EndWaitCursor() override { --waitCursorDepth_; }
 
   // What a user does. Each returns false when the control is disabled or not of that kind, in
   // which case nothing happens.
@@ -80,6 +82,8 @@ class MemoryWindow : public Window {
   std::optional<int> EndResult() const { return endResult_; }
   std::pair<int, int> SpinRange(ControlId spin) const;
   bool NotificationsLocked() const { return lockDepth_ > 0; }
+  // The busy cursor is on and no box hides it.
+  bool WaitCursorShown() const { return waitCursorDepth_ > 0 && openBoxes_ == 0; }
   std::vector<Text> Items(ControlId list) const;
 
  private:
@@ -108,6 +112,8 @@ class MemoryWindow : public Window {
   ControlId focus_ = 0;
   std::map<int, unsigned> timers_;
   std::vector<MessageRecord> messages_;
+  int waitCursorDepth_ = 0;
+  int openBoxes_ = 0;
   int bigIcon_ = 0, smallIcon_ = 0;
   std::optional<int> endResult_;
 };

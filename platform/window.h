@@ -73,8 +73,13 @@ class Window {
   // While notifications are locked (a data exchange runs), no notification reaches the sink.
   virtual void LockNotifications(bool locked) = 0;
 
-  // Modal: returns when the user has closed the box. Timer ticks still arrive meanwhile.
+  // Modal: returns when the user has closed the box. Timer ticks still arrive meanwhile. A box
+  // shows the ordinary cursor, also while the wait cursor is on.
   virtual void MessageBox(const Text& text, const Text& caption, BoxIcon icon) = 0;
+
+  // The busy cursor over the window, while an exchange keeps the user waiting; nests.
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
 
   // Timer `timer` ticks every `periodMs` until killed; setting it again restarts it; killing a
   // timer that does not run does nothing.
@@ -95,6 +100,18 @@ class NotificationLock {
   ~NotificationLock() { window_.LockNotifications(false); }
   NotificationLock(const NotificationLock&) = delete;
   NotificationLock& operator=(const NotificationLock&) = delete;
+
+ private:
+  Window& window_;
+};
+
+// Shows the busy cursor for its lifetime, so that every way out of an exchange restores it.
+class WaitCursor {
+ public:
+  explicit WaitCursor(Window& window) : window_(window) { window_.BeginWaitCursor(); }
+  ~WaitCursor() { window_.EndWaitCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
 
  private:
   Window& window_;

@@ -49,9 +49,12 @@ int ClosedComboHeight(const QFont& font) {
 
 QtWindow::QtWindow(const res::DialogTemplate& tmpl) : dialog_(std::make_unique<DialogWidget>()) {
   dialog_->onEnter = [this] { PressEnter(); };
-  dialog_->onCancel = [this] {
-    if (sink_ != nullptr)
-      sink_->OnCancelCommand();
+  dialog_->onCancel = [this] { Deliver([](WindowEvents& sink) { sink.OnCancelCommand(); }); };
+  // Only a user told to wait by the busy cursor loses what he does meanwhile.
+  clock_.dropsInput = [this] { return busyCursor_.Active(); };
+  clock_.onCloseDuringWait = [this] {
+    clock_.Cancel();
+    closeAfterExchange_ = true;
   };
   dialog_->onChildEvent = [this](QWidget* child, QEvent* event) {
     return ChildEvent(child, event);
@@ -218,9 +221,22 @@ const QtWindow::Control& QtWindow::At(ControlId id) const {
 }
 
 void QtWindow::Notify(ControlId id, Notification code) {
-  if (lockDepth_ > 0 || sink_ == nullptr)
+  if (lockDepth_ > 0)
     return;
-  sink_->OnNotify(id, code);
+  Deliver([id, code](WindowEvents& sink) { sink.OnNotify(id, code); });
+}
+
+void QtWindow::Deliver(const std::function<void(WindowEvents&)>& event) {
+  if (sink_ == nullptr || clock_.Waiting())
+    return;
+  ++delivering_;
+  event(*sink_);
+  --delivering_;
+  // A close during the exchange's wait ends the dialog once the handler has let go of the port.
+  if (delivering_ == 0 && closeAfterExchange_ && sink_ != nullptr) {
+    closeAfterExchange_ = false;
+    sink_->OnCancelCommand();
+  }
 }
 
 ControlId QtWindow::IdOf(const QWidget* widget) const {
@@ -425,8 +441,7 @@ void QtWindow::PressEnter() {
       button->click();
     return;
   }
-  if (sink_ != nullptr)
-    sink_->OnOkCommand();
+  Deliver([](WindowEvents& sink) { sink.OnOkCommand(); });
 }
 
 bool QtWindow::ChildEvent(QWidget* child, QEvent* event) {
@@ -491,11 +506,13 @@ bool QtWindow::ChildKey(ControlId id, int key) {
 // --- Boxes, timers, icon, end ---------------------------------------------------------------
 
 void QtWindow::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
+  busyCursor_.BoxOpened();
   if (presenter_) {
     presenter_(*dialog_, text, caption, icon);
   } else {
     ShowMessageBox(*dialog_, text, caption, icon);
   }
+  busyCursor_.BoxClosed();
 }
 
 void QtWindow::SetTimer(int timer, unsigned periodMs) {
@@ -505,9 +522,10 @@ void QtWindow::SetTimer(int timer, unsigned periodMs) {
     // A window timer never fires before its period; Qt's default coarse timer may, by 5 %.
     qtimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(qtimer, &QTimer::timeout, dialog_.get(), [this, timer] {
-      ++ticks_[timer];
-      if (sink_ != nullptr)
-        sink_->OnTimerTick(timer);
+      Deliver([this, timer](WindowEvents& sink) {
+        ++ticks_[timer];
+        sink.OnTimerTick(timer);
+      });
     });
   }
   qtimer->start(static_cast<int>(std::min<unsigned>(periodMs, std::numeric_limits<int>::max())));

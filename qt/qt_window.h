@@ -4,13 +4,16 @@
 // rely on (see platform/window.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/window.h"
+#include "qt/busy_cursor.h"
 #include "qt/message_box.h"
+#include "qt/window_clock.h"
 #include "res/dialog_template.h"
 
 class QDialog;
@@ -58,6 +61,12 @@ class QtWindow final : public Window {
   void KillTimer(int timer) override;
   void SetIcon(int iconResource, bool big) override;
   void EndDialog(int result) override;
+  void BeginWaitCursor() override { busyCursor_.Begin(); }
+  void EndWaitCursor() override { busyCursor_.End(); }
+
+  // The clock the dialog's exchanges wait on: the window lives on while they wait, the user's
+  // input meanwhile is dropped, and a close cancels the exchange and ends the dialog after it.
+  WindowClock& WaitClock() { return clock_; }
 
   // Replaces the box shown by MessageBox (ShowMessageBox unless replaced).
   void SetBoxPresenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }
@@ -103,6 +112,8 @@ class QtWindow final : public Window {
   bool ChildEvent(QWidget* child, QEvent* event);
   bool ChildKey(ControlId id, int key);
   ControlId IdOf(const QWidget* widget) const;
+  // Hands an event to the dialog, unless an exchange is waiting: its handler has not ended.
+  void Deliver(const std::function<void(WindowEvents&)>& event);
 
   std::unique_ptr<DialogWidget> dialog_;
   std::map<ControlId, Control> controls_;
@@ -113,6 +124,10 @@ class QtWindow final : public Window {
   std::map<int, int> ticks_;
   int bigIcon_ = 0, smallIcon_ = 0;
   std::optional<int> endResult_;
+  WindowClock clock_;
+  int delivering_ = 0;               // handlers of the dialog running, nested
+  bool closeAfterExchange_ = false;  // the window was closed while an exchange waited
+  BusyCursor busyCursor_;
 };
 
 }  // namespace tavik

@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
-benchmarks=(round_trip_bench wait_cpu_bench cadence_bench startup_bench port_list_bench
-            layout_file_bench)
+benchmarks=(round_trip_bench wait_cpu_bench cadence_bench window_stall_bench startup_bench
+            port_list_bench layout_file_bench)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavik-panel "${benchmarks[@]}"
 

@@ -23,6 +23,7 @@
 namespace tavik {
 namespace {
 
+using testing::FakeLine;
 using testing::FileText;
 using ::testing::HasSubstr;
 using testing::Hex;
@@ -328,6 +329,37 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
     EXPECT_EQ(ListItems(res::LineList(0)), lists);
     EXPECT_FALSE(line->open);
   }
+}
+
+TEST_F(LayoutFilesTest, WriteAndCheckClosedDuringAWaitShowsNoBoxAndLetsThePortGo) {
+  const struct {
+    const char* what;
+    std::size_t framesSentWhenClosed;  // the close comes during the wait after this frame
+  } cases[] = {{"during the write", 1}, {"during the read-back", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock.cancelled = false;
+    ASSERT_TRUE(files.Open(FileText(kExamples + "/pellan.json"), "/layouts/pellan.json"));
+    line->writes.clear();
+    line->polls = 0;
+    window.ClearMessages();
+    line->onWrite = [](FakeLine& l, const Bytes&) {
+      if (l.writes.size() < 3)
+        l.Queue({0x06});
+    };
+    line->onPoll = [&](FakeLine& l) {
+      if (l.writes.size() == c.framesSentWhenClosed)
+        clock.cancelled = true;
+    };
+
+    dlg.OnWriteAndCheck();
+
+    EXPECT_EQ(line->writes.size(), c.framesSentWhenClosed);
+    EXPECT_TRUE(window.Messages().empty());
+    EXPECT_FALSE(line->open);
+    EXPECT_FALSE(window.WaitCursorShown());
+  }
+  line->onPoll = nullptr;
 }
 
 }  // namespace

@@ -93,10 +93,20 @@ class NoPorts final : public PortProvider {
   }
 };
 
-enum class Shell { kMemory, kQt };
+// The window in memory; the Qt window; the Qt window waiting on its own clock, as the program
+// runs it (its events run while an exchange waits).
+enum class Shell { kMemory, kQt, kQtOwnClock };
 
 std::string ShellName(Shell shell) {
-  return shell == Shell::kQt ? "QtWindow" : "MemoryWindow";
+  switch (shell) {
+    case Shell::kMemory:
+      return "MemoryWindow";
+    case Shell::kQt:
+      return "QtWindow";
+    case Shell::kQtOwnClock:
+      return "QtWindowOwnClock";
+  }
+  return "";
 }
 
 void PrintTo(Shell shell, std::ostream* os) {
@@ -124,11 +134,16 @@ class FaultFixture : public ::testing::Test {
   // The window on `ports`, the panel's port chosen when it is listed.
   void OpenWindow(Shell shell, Clock& clock, PortProvider& ports) {
     ResetLayoutStore();
-    if (shell == Shell::kQt)
-      harness_ = std::make_unique<testing::QtHarness>();
-    else
+    Clock* waitsOn = &clock;
+    if (shell == Shell::kMemory) {
       harness_ = std::make_unique<testing::MemoryHarness>();
-    dlg = std::make_unique<CTavikDlg>(DialogServices{window(), ports, clock, kAppTitle});
+    } else {
+      auto qt = std::make_unique<testing::QtHarness>();
+      if (shell == Shell::kQtOwnClock && &clock == &SystemClock())
+        waitsOn = &qt->qt().WaitClock();
+      harness_ = std::move(qt);
+    }
+    dlg = std::make_unique<CTavikDlg>(DialogServices{window(), ports, *waitsOn, kAppTitle});
     window().SetEventSink(dlg.get());
     ASSERT_TRUE(dlg->OnInitDialog());
     ChoosePort();
@@ -339,7 +354,8 @@ TEST_P(HangUp, ExchangeEndsWithItsMessageAndANewPanelIsServed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachWindow, HangUp,
-                         ::testing::Combine(::testing::Values(Shell::kMemory, Shell::kQt),
+                         ::testing::Combine(::testing::Values(Shell::kMemory, Shell::kQt,
+                                                              Shell::kQtOwnClock),
                                             ::testing::ValuesIn(kHangUps)),
                          [](const auto& info) {
                            return ShellName(std::get<0>(info.param)) + "_" +
@@ -405,7 +421,7 @@ TEST_P(BadAnswers, WriteIsAcceptedAndTheReadChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     OnEachWindow, BadAnswers,
-    ::testing::Combine(::testing::Values(Shell::kMemory, Shell::kQt),
+    ::testing::Combine(::testing::Values(Shell::kMemory, Shell::kQt, Shell::kQtOwnClock),
                        ::testing::Values(BadAnswer{"Short", {"--short", "10"}},
                                          BadAnswer{"AfterNoise", {"--noise", "16"}})),
     [](const auto& info) {
@@ -472,7 +488,8 @@ TEST_P(Faults, NoPortsAtAllStopEveryExchangeAtNoPortChosen) {
   EXPECT_EQ(Layout(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEachWindow, Faults, ::testing::Values(Shell::kMemory, Shell::kQt),
+INSTANTIATE_TEST_SUITE_P(OnEachWindow, Faults,
+                         ::testing::Values(Shell::kMemory, Shell::kQt, Shell::kQtOwnClock),
                          ShellParamName);
 
 }  // namespace

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window while an exchange waits on a panel that never answers: a write and a read started
+// with the dialog's own handlers on the program's window, waiting on its clock, over a silent
+// pseudo-terminal. A probe timer of the window ticks every few milliseconds; the longest interval
+// in which it could not tick is how long the window's event processing stalled (goal: below
+// 50 ms, a delay a user does not see in a repaint). A second write, without the probe, gives the
+// processor time over the wall time of its waits (goal: below 0.02).
+#include <time.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/tavik_dlg.h"
+#include "qt/qt_serial_port.h"
+#include "qt/qt_window.h"
+#include "res/control_ids.h"
+#include "tests/support/pseudo_terminal.h"
+
+namespace {
+
+using namespace tavik;
+using Steady = std::chrono::steady_clock;
+
+constexpr double kStallGoalMs = 50;
+constexpr double kCpuGoal = 0.02;
+constexpr int kProbeMs = 2;
+
+double Ms(Steady::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Notes the longest interval between two of its ticks, the start and the end included.
+class StallProbe {
+ public:
+  StallProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    last_ = Steady::now();
+    longest_ = {};
+    timer_.start(kProbeMs);
+  }
+  double StopMs() {
+    timer_.stop();
+    Tick();
+    return Ms(longest_);
+  }
+
+ private:
+  void Tick() {
+    const auto now = Steady::now();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  Steady::time_point last_;
+  Steady::duration longest_{};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  testing::PseudoTerminal silentPanel;  // its far end is held open and never answers
+  if (!silentPanel.ok()) {
+    std::fprintf(stderr, "window_stall_bench: cannot open a pseudo-terminal\n");
+    return 1;
+  }
+  QtPortProvider ports({silentPanel.SlavePath()});
+  QtWindow window;
+  std::vector<Text> boxes;
+  window.SetBoxPresenter(
+      [&](QWidget&, const Text& text, const Text&, BoxIcon) { boxes.push_back(text); });
+  CTavikDlg dialog({window, ports, window.WaitClock(), "tavik"});
+  window.SetEventSink(&dialog);
+  dialog.OnInitDialog();
+  window.Show();
+  QApplication::processEvents();
+  window.SetCurSel(res::kPortList, window.GetCount(res::kPortList) - 1);
+  dialog.OnSelchangePort();
+
+  const Text noReply("Нет ответа"_cp);
+  const auto expectNoReply = [&](const char* what) {
+    if (boxes != std::vector<Text>{noReply}) {
+      std::fprintf(stderr, "window_stall_bench: the %s did not end in \"Нет ответа\"\n", what);
+      return false;
+    }
+    boxes.clear();
+    return true;
+  };
+
+  StallProbe probe;
+  probe.Start();
+  dialog.OnClickedWrite();
+  const double writeStallMs = probe.StopMs();
+  if (!expectNoReply("write"))
+    return 1;
+  probe.Start();
+  dialog.OnClickedRead();
+  const double readStallMs = probe.StopMs();
+  if (!expectNoReply("read"))
+    return 1;
+
+  const double cpu0 = ProcessCpuSeconds();
+  const auto wall0 = Steady::now();
+  dialog.OnClickedWrite();
+  const double wallS = Ms(Steady::now() - wall0) / 1000;
+  const double cpuRatio = (ProcessCpuSeconds() - cpu0) / wallS;
+  if (!expectNoReply("write"))
+    return 1;
+  dialog.OnDestroy();
+  window.SetEventSink(nullptr);
+
+  std::printf("window stall during a write on a silent panel: %.1f ms / %.0f ms = %.3f\n",
+              writeStallMs, kStallGoalMs, writeStallMs / kStallGoalMs);
+  std::printf("window stall during a read on a silent panel: %.1f ms / %.0f ms = %.3f\n",
+              readStallMs, kStallGoalMs, readStallMs / kStallGoalMs);
+  std::printf("CPU over wall time of a write's waits in the window: %.4f / %.2f = %.3f\n", cpuRatio,
+              kCpuGoal, cpuRatio / kCpuGoal);
+  std::printf("  (probe every %d ms; the write took %.1f s; platform %s)\n", kProbeMs, wallS,
+              qPrintable(QGuiApplication::platformName()));
+  return 0;
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qt/window_clock.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <thread>
+
+namespace tavik {
+
+bool IsUserInput(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool IsWindow(const QObject& object) {
+  return object.isWindowType() ||
+         (object.isWidgetType() && static_cast<const QWidget&>(object).isWindow());
+}
+
+}  // namespace
+
+WindowClock::WindowClock() = default;
+
+WindowClock::~WindowClock() {
+  if (loop_ != nullptr)
+    loop_->quit();
+}
+
+std::uint32_t WindowClock::Ticks() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void WindowClock::Sleep(std::uint32_t ms) {
+  if (cancelled_ || ms == 0)
+    return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || loop_ != nullptr) {
+    // No events to run, or already inside a pause (nothing the window runs may wait).
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  // The loop sleeps in the system until an event or the timer comes: no spinning.
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);  // a pause never ends early
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timer.start(static_cast<int>(std::min<std::uint32_t>(ms, 1u << 30)));
+  dropping_ = !dropsInput || dropsInput();
+  app->installEventFilter(this);
+  loop_ = &loop;
+  // Kept input waits in the system's queue for the program's own loop, after the handler.
+  loop.exec(dropping_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  loop_ = nullptr;
+  app->removeEventFilter(this);
+}
+
+void WindowClock::Cancel() {
+  cancelled_ = true;
+  if (loop_ != nullptr)
+    loop_->quit();
+}
+
+bool WindowClock::eventFilter(QObject* watched, QEvent* event) {
+  if (loop_ == nullptr)
+    return false;
+  if (IsUserInput(*event)) {
+    // Dropped, not put off: nothing the user did in a wait acts after it. (Input that is kept
+    // stays queued and never comes here, but for input handed over directly.)
+    event->ignore();
+    return true;
+  }
+  if (event->type() == QEvent::Close && IsWindow(*watched)) {
+    event->ignore();  // the window stays until the exchange has let go of the port
+    if (onCloseDuringWait) {
+      onCloseDuringWait();
+    } else {
+      Cancel();
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tavik
