@@ -8,7 +8,7 @@ bash tools/setup.sh
 
 benchmarks=(round_trip_bench wait_cpu_bench cadence_bench window_stall_bench startup_bench
             port_list_bench layout_file_bench)
-cmake --preset release >/dev/null
+cmake --preset release -DTAVIK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavik-panel "${benchmarks[@]}"
 
 export QT_QPA_PLATFORM=offscreen

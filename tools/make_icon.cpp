@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  for (int size : {TAVIK_ICON_SIZES}) {  // the sizes res/CMakeLists.txt lists
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
