@@ -2,12 +2,13 @@
 #include "app/tavik_app.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -47,34 +48,44 @@ QString ApplicationTitle(const QString& programPath) {
   return QFileInfo(programPath).completeBaseName();
 }
 
+namespace {
+
+// Qt aborts the program where it finds no display; say so first. A platform chosen on purpose
+// (QT_QPA_PLATFORM) is Qt's to judge.
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CTavikApp::Run(int argc, char** argv) {
+  StartOptions options;
+  if (const auto exit = ReadStartOptions({argv + 1, argv + argc}, options, std::cout, std::cerr))
+    return *exit;
+
+  if (!HasDisplay()) {
+    std::cerr << "tavik: no display to open the window on: DISPLAY and WAYLAND_DISPLAY are unset\n"
+                 "tavik: run it in a desktop session, or set QT_QPA_PLATFORM (offscreen for "
+                 "--screenshot)\n";
+    return 1;
+  }
   const QString title = ApplicationTitle(QString::fromLocal8Bit(argc > 0 ? argv[0] : "tavik"));
-  QApplication app(argc, argv);
+  // Qt sees only the program's name: the command line is ours, and read above.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
   QApplication::setApplicationName(title);
   QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
   QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
   QApplication::setWindowIcon(IconResource(res::kMainIcon));
   title_ = ToCp1251(title);
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Composes the screens of an indicator display panel and writes them to it "
-                     "over a serial port."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption port(QStringLiteral("port"),
-                                QStringLiteral("Also offer serial port PATH (repeatable)."),
-                                QStringLiteral("PATH"));
-  const QCommandLineOption screenshot(
-      QStringLiteral("screenshot"),
-      QStringLiteral("Render the window as it is after start-up to FILE (PNG) and exit."),
-      QStringLiteral("FILE"));
-  parser.addOption(port);
-  parser.addOption(screenshot);
-  parser.process(app);  // leaves the program for --help, --version and unknown options
-
   UseClassicLook();
-  InitInstance({parser.values(port), parser.value(screenshot)});
+  InitInstance(options);
   return exitCode_;
 }
 
@@ -108,7 +119,8 @@ bool CTavikApp::SaveScreenshot(QtWindow& window, const QString& file) {
   }
   QApplication::processEvents();
   if (!window.Dialog().grab().save(file, "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(QApplication::applicationName()),
+                 qPrintable(file));
     return false;
   }
   return true;

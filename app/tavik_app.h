@@ -5,6 +5,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/layout_files.h"
 #include "platform/cp1251.h"
@@ -56,6 +60,11 @@ struct StartOptions {
   QStringList extraPorts;  // --port, pseudo-terminals and the like, offered after the system's
   QString screenshotFile;  // --screenshot: render the started window to this PNG and leave
 };
+
+// Reads the command line (without the program's name) into `options`. nullopt: start the window;
+// otherwise the program ends with that code, help, version or error printed. Needs no display.
+std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartOptions& options,
+                                    std::ostream& out, std::ostream& err);
 
 class CTavikApp {
  public:

@@ -274,6 +274,9 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
     }
     EXPECT_EQ(Run(c.args), c.exit);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    std::istringstream lines(err.str());
+    for (std::string errLine; std::getline(lines, errLine);)
+      EXPECT_EQ(errLine.rfind("tavik-cli: ", 0), 0u) << errLine;
     EXPECT_EQ(line->writes.size(), c.framesSent);
   }
 }
@@ -304,6 +307,51 @@ TEST_F(Cli, DisplayTestRunsUntilInterrupted) {
   EXPECT_EQ(Run({"test", "--port", kPort}), kExitOk);
   EXPECT_EQ(line->writes.size(), 4u);
   EXPECT_FALSE(line->open);
+}
+
+TEST_F(Cli, VersionIsTheProgramsNameAndVersion) {
+  EXPECT_EQ(Run({"--version"}), kExitOk);
+  EXPECT_EQ(out.str(), "tavik-cli " TAVIK_VERSION "\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+// Each command's help says what that command takes and how it ends, and nothing of the others.
+TEST_F(Cli, EachCommandsHelpSaysOnlyWhatAppliesToIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> says, saysNot;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"},
+       {"Usage: tavik-cli [OPTIONS] SUBCOMMAND", "ports", "write", "read", "test",
+        "COMMAND --help"},
+       {"Layout file:", "--frames"}},
+      {{"write", "--help"},
+       {"Usage: tavik-cli write", "--port", "--verify", "FILE",
+        "Layout file:", "4 --verify found a difference"},
+       {"--frames", "--output"}},
+      {{"read", "-h"},
+       {"Usage: tavik-cli read", "--port", "-o,--output", "3 the port cannot be opened"},
+       {"Layout file:", "--verify", "--frames", "4 "}},
+      {{"test", "--help"},
+       {"Usage: tavik-cli test", "--port", "--frames", "Ctrl+C"},
+       {"Layout file:", "--verify", "1 no reply", "4 "}},
+      {{"ports", "--help"},
+       {"Usage: tavik-cli ports", "--json"},
+       {"Layout file:", "Exit codes", "--port"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    out.str("");
+    err.str("");
+    EXPECT_EQ(Run(c.args), kExitOk);
+    EXPECT_EQ(err.str(), "");
+    for (const auto& text : c.says)
+      EXPECT_NE(out.str().find(text), std::string::npos) << text << "\n" << out.str();
+    for (const auto& text : c.saysNot)
+      EXPECT_EQ(out.str().find(text), std::string::npos) << text << "\n" << out.str();
+  }
+  EXPECT_TRUE(line->writes.empty());
 }
 
 TEST_F(Cli, ListsThePortsWithWhatTheSystemKnowsAsColumnsOrJson) {

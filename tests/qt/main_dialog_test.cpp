@@ -318,35 +318,88 @@ TEST(ApplicationTitleTest, IsTheProgramFileNameWithoutItsExtension) {
   }
 }
 
-// Runs the built program with `arguments`; its exit code and standard output.
-std::pair<int, QString> RunProgram(const QStringList& arguments) {
+struct ProgramRun {
+  int code = -1;  // -1: it crashed or did not end
+  QString out, err;
+};
+
+// Runs the built program with `arguments`, and with no display at all when `headless`.
+ProgramRun RunProgram(const QStringList& arguments, bool headless = false) {
   QProcess program;
+  if (headless) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(QLatin1String(variable));
+    program.setProcessEnvironment(environment);
+  }
   program.start(QStringLiteral(TAVIK_PROGRAM), arguments);
-  if (!program.waitForFinished(60000))
-    return {-1, {}};
-  return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput())};
+  if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
+    return {};
+  return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
+          QString::fromLocal8Bit(program.readAllStandardError())};
 }
 
 TEST(ProgramTest, ScreenshotRendersTheStartedWindowAndExits) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("shot.png"));
-  const auto [code, out] = RunProgram({QStringLiteral("--screenshot"), file,
-                                       QStringLiteral("--port"), QStringLiteral("/dev/pts/9")});
-  ASSERT_EQ(code, 0);
+  const auto run = RunProgram({QStringLiteral("--screenshot"), file, QStringLiteral("--port"),
+                               QStringLiteral("/dev/pts/9")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
   const QImage shot(file);
   const auto units = DialogBaseUnits::Of(DialogFont(res::MainDialogTemplate()));
   EXPECT_EQ(shot.size(), QSize(units.ToPixelsX(223), units.ToPixelsY(202)));
 }
 
-TEST(ProgramTest, HelpAndVersionDescribeTheCommandLine) {
-  const auto [helpCode, help] = RunProgram({QStringLiteral("--help")});
-  EXPECT_EQ(helpCode, 0);
-  for (const char* option : {"--port", "--screenshot", "--help", "--version"}) {
-    EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+// Help and version are answered before anything needs a display: where there is none at all.
+TEST(ProgramTest, HelpAndVersionNeedNoDisplay) {
+  const auto help = RunProgram({QStringLiteral("--help")}, true);
+  EXPECT_EQ(help.code, 0) << help.err.toStdString();
+  EXPECT_TRUE(help.out.startsWith(QStringLiteral("Composes the screens")))
+      << help.out.toStdString();
+  for (const char* option :
+       {"Usage: tavik [OPTIONS]", "--port PATH", "--screenshot FILE", "-h,--help", "--version"}) {
+    EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
   }
-  const auto [versionCode, version] = RunProgram({QStringLiteral("--version")});
-  EXPECT_EQ(versionCode, 0);
-  EXPECT_TRUE(version.startsWith(QStringLiteral("tavik "))) << version.toStdString();
+  for (const char* flag : {"--version", "-h"}) {
+    const auto run = RunProgram({QLatin1String(flag)}, true);
+    EXPECT_EQ(run.code, 0) << flag;
+    EXPECT_TRUE(run.err.isEmpty()) << flag << run.err.toStdString();
+  }
+  EXPECT_EQ(RunProgram({QStringLiteral("--version")}, true).out,
+            QStringLiteral("tavik " TAVIK_VERSION "\n"));
+}
+
+// Every failure is a message that names the program and says why, never a crash.
+TEST(ProgramTest, RefusesWhatItCannotRunWithAMessage) {
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    bool headless;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"unknown option", {QStringLiteral("--colour")}, false, 2, "--colour"},
+      {"option without its value", {QStringLiteral("--port")}, false, 2, "--port"},
+      {"no display", {}, true, 1, "no display"},
+      {"screenshot nowhere",
+       {QStringLiteral("--screenshot"), QStringLiteral("/nonexistent/dir/shot.png")},
+       false,
+       1,
+       "cannot write /nonexistent/dir/shot.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = RunProgram(c.arguments, c.headless);
+    EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+    // Qt may add notes of its own; the program's lines name it.
+    const QStringList lines = run.err.split(QLatin1Char('\n'));
+    const auto said = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
+      return line.contains(QLatin1String(c.says));
+    });
+    ASSERT_NE(said, lines.end()) << run.err.toStdString();
+    EXPECT_TRUE(said->startsWith(QStringLiteral("tavik: "))) << said->toStdString();
+  }
 }
 
 }  // namespace

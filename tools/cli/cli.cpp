@@ -2,26 +2,27 @@
 #include "tools/cli/cli.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <climits>
-#include <iostream>
 
+#include "platform/command_line.h"
 #include "tools/cli/commands.h"
 
 namespace tavik::cli {
 
+namespace {
+
+constexpr const char* kLayoutFileHelp =
+    "Layout file: {\"converter\": \"Pellan\", \"time\": 5, \"screens\": 1, \"lines\": 3,\n"
+    "              \"layout\": [[\"Ibat\", \"Ubat\", \"Qbat\"]]}\n"
+    "Each line is a parameter name of the converter's lists or a code 0..255.\n\n";
+
+}  // namespace
+
 int Run(const std::vector<std::string>& args, Context& context) {
   CLI::App app{"Writes, reads and tests the layout of a tavik display panel on a serial port.",
                "tavik-cli"};
-  app.set_version_flag("--version", TAVIK_VERSION);
+  FollowConventions(app, TAVIK_VERSION);
   app.require_subcommand(1);
-  app.footer(
-      "Layout file: {\"converter\": \"Pellan\", \"time\": 5, \"screens\": 1, \"lines\": 3,\n"
-      "              \"layout\": [[\"Ibat\", \"Ubat\", \"Qbat\"]]}\n"
-      "Each line is a parameter name of the converter's lists or a code 0..255.\n\n"
-      "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
-      "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
-      "difference.");
 
   PortsOptions ports;
   auto* portsCommand = app.add_subcommand(
@@ -30,41 +31,63 @@ int Run(const std::vector<std::string>& args, Context& context) {
 
   WriteOptions write;
   auto* writeCommand = app.add_subcommand("write", "Write a layout file to the panel");
-  writeCommand->add_option("--port", write.port, "Serial port, e.g. /dev/ttyUSB0")->required();
-  writeCommand->add_option("FILE", write.file, "Layout file; - for standard input")->required();
+  writeCommand->add_option("--port", write.port, "Serial port, e.g. /dev/ttyUSB0")
+      ->type_name("PATH")
+      ->required();
+  writeCommand->add_option("FILE", write.file, "Layout file; - for standard input")
+      ->type_name("")
+      ->required();
   writeCommand->add_flag("--verify", write.verify,
                          "Read the layout back and list every field that differs (exit 4)");
+  writeCommand->footer(std::string(kLayoutFileHelp) +
+                       "Exit codes: 0 written (and the same when read back), 1 no reply or an\n"
+                       "undecodable reply, 2 bad file or argument (nothing sent), 3 the port\n"
+                       "cannot be opened (the message says why), 4 --verify found a difference.");
 
   ReadOptions read;
   auto* readCommand = app.add_subcommand("read", "Read the panel's layout as a layout file");
-  readCommand->add_option("--port", read.port, "Serial port")->required();
-  readCommand->add_option("-o,--output", read.output, "Write to this file, not to standard output");
+  readCommand->add_option("--port", read.port, "Serial port")->type_name("PATH")->required();
+  readCommand->add_option("-o,--output", read.output, "Write to this file, not to standard output")
+      ->type_name("FILE");
+  readCommand->footer(
+      "Exit codes: 0 read, 1 no reply or an undecodable reply, 2 bad argument or an output\n"
+      "file that cannot be written, 3 the port cannot be opened (the message says why).");
 
   TestOptions test;
   int frames = 0;
   auto* testCommand = app.add_subcommand("test", "Run the display test until interrupted");
-  testCommand->add_option("--port", test.port, "Serial port")->required();
+  testCommand->add_option("--port", test.port, "Serial port")->type_name("PATH")->required();
   auto* framesOption = testCommand->add_option("--frames", frames, "Stop after N frames")
-                           ->check(CLI::Range(1, INT_MAX));
+                           ->type_name("N")
+                           ->check(CLI::Range(1, INT_MAX).description(""));
+  testCommand->footer(
+      "Sends a test frame every 300 ms until Ctrl+C (or N frames).\n"
+      "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
+      "why).");
 
-  // CLI11 takes the arguments last first.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    const int code = app.exit(error, context.out, context.err);
-    return code == 0 ? kExitOk : kExitBadInput;
-  }
+  // Set last: a command takes its parent's footer when it is added.
+  app.footer(
+      "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
+      "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
+      "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
+      "difference.");
 
+  if (const auto exit = ParseCommandLine(app, args, context.out, context.err))
+    return *exit == 0 ? kExitOk : kExitBadInput;
+
+  // Every line the commands report starts with the program's name.
+  PrefixedLines err(context.err, app.get_name() + ": ");
+  Context commandContext{context.ports, context.clock, context.in, context.out, err};
+  commandContext.stopRequested = context.stopRequested;
   if (portsCommand->parsed())
-    return ListPorts(ports, context);
+    return ListPorts(ports, commandContext);
   if (writeCommand->parsed())
-    return WriteCommand(write, context);
+    return WriteCommand(write, commandContext);
   if (readCommand->parsed())
-    return ReadCommand(read, context);
+    return ReadCommand(read, commandContext);
   if (framesOption->count() > 0)
     test.frames = frames;
-  return TestCommand(test, context);
+  return TestCommand(test, commandContext);
 }
 
 }  // namespace tavik::cli

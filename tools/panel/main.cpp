@@ -14,15 +14,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <iostream>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "link/frame.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_display.h"
 #include "tools/panel/panel_model.h"
+#include "tools/panel/panel_options.h"
 
 namespace {
 
@@ -42,95 +42,6 @@ constexpr std::size_t kChatterChunk = 1024;  // talked at once when the line's p
 volatile sig_atomic_t g_stop = 0;
 extern "C" void OnSignal(int) {
   g_stop = 1;
-}
-
-struct Options {
-  std::string link;
-  bool lineRate = false;
-  bool silent = false;
-  int lateMs = 0;
-  std::optional<std::size_t> shortBytes;
-  std::size_t noiseBytes = 0;
-  bool chatter = false;
-  long hangupAfter = 0;  // 0: never
-};
-
-void PrintHelp() {
-  std::puts(
-      "Usage: tavik-panel [options]\n"
-      "A display panel on a pseudo-terminal. Prints the terminal's path on the first line, then\n"
-      "one line per frame received and the panel's screens as they cycle.\n"
-      "\n"
-      "  --link PATH    make PATH a symbolic link to the terminal (removed on exit)\n"
-      "  --line-rate    send at the pace of 19200 baud, 11 bits a character\n"
-      "  --silent       never answer\n"
-      "  --late MS      answer MS milliseconds late\n"
-      "  --short N      send only the first N bytes of each answer\n"
-      "  --noise N      send N bytes of line noise (0xFF) ahead of each answer\n"
-      "  --chatter      from the first frame on, never stop talking: the answer, then line\n"
-      "                 noise without end (at the line's pace with --line-rate)\n"
-      "  --hangup-after N\n"
-      "                 on receiving the N-th frame, close the terminal unanswered and end\n"
-      "  --help         show this help\n"
-      "  --version      show the version");
-}
-
-std::optional<long> ParseCount(const char* text) {
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < 0)
-    return std::nullopt;
-  return value;
-}
-
-// nullopt: the program is to end with `exitCode`.
-std::optional<Options> ParseArguments(int argc, char** argv, int& exitCode) {
-  Options options;
-  exitCode = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help") {
-      PrintHelp();
-      return std::nullopt;
-    } else if (arg == "--version") {
-      std::printf("tavik-panel %s\n", TAVIK_VERSION);
-      return std::nullopt;
-    } else if (arg == "--line-rate") {
-      options.lineRate = true;
-    } else if (arg == "--silent") {
-      options.silent = true;
-    } else if (arg == "--chatter") {
-      options.chatter = true;
-    } else if (arg == "--link" && hasValue) {
-      options.link = argv[++i];
-    } else if ((arg == "--late" || arg == "--short" || arg == "--noise" ||
-                arg == "--hangup-after") &&
-               hasValue) {
-      const auto value = ParseCount(argv[++i]);
-      const long lowest = arg == "--hangup-after" ? 1 : 0;
-      if (!value || *value < lowest || *value > 3'600'000) {
-        std::fprintf(stderr, "tavik-panel: %s wants a count, not '%s'\n", argv[i - 1], argv[i]);
-        exitCode = 2;
-        return std::nullopt;
-      }
-      if (arg == "--late")
-        options.lateMs = static_cast<int>(*value);
-      else if (arg == "--short")
-        options.shortBytes = static_cast<std::size_t>(*value);
-      else if (arg == "--noise")
-        options.noiseBytes = static_cast<std::size_t>(*value);
-      else
-        options.hangupAfter = *value;
-    } else {
-      std::fprintf(stderr, "tavik-panel: unknown or incomplete option '%s' (see --help)\n",
-                   argv[i]);
-      exitCode = 2;
-      return std::nullopt;
-    }
-  }
-  return options;
 }
 
 // The master side of a fresh pseudo-terminal in raw mode, and a hold on its slave side so that
@@ -255,7 +166,7 @@ struct Chatter {
   }
 };
 
-void Answer(int fd, const Reaction& reaction, const Options& options, Chatter& chatter) {
+void Answer(int fd, const Reaction& reaction, const PanelOptions& options, Chatter& chatter) {
   std::printf("<- %s\n", reaction.note.c_str());
   if (reaction.answer.empty() && !options.chatter)
     return;
@@ -295,7 +206,7 @@ void ShowScreen(const Layout& layout, int screen, unsigned tick) {
     std::printf("   %s\n", line.c_str());
 }
 
-int Run(const Options& options) {
+int Run(const PanelOptions& options) {
   Terminal terminal;
   if (!terminal.Open()) {
     std::fprintf(stderr, "tavik-panel: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
@@ -397,9 +308,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int exitCode = 0;
-  const auto options = ParseArguments(argc, argv, exitCode);
-  if (!options)
-    return exitCode;
-  return Run(*options);
+  const auto parsed = ParsePanelOptions({argv + 1, argv + argc}, std::cout, std::cerr);
+  if (const int* exitCode = std::get_if<int>(&parsed))
+    return *exitCode;
+  return Run(std::get<PanelOptions>(parsed));
 }

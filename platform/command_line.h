@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command-line conventions the three programs share: -h and --help, --version printing
+// "<program> <version>", and every error on one line that starts with the program's name.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace tavik {
+
+// Exit code of a command line that cannot be run as given (nothing has been done).
+inline constexpr int kExitUsage = 2;
+
+// Gives `app` (named after its program) the conventional --help and --version.
+void FollowConventions(CLI::App& app, const std::string& version);
+
+// Parses `args` (without the program's name). nullopt: go on and run. Otherwise the program ends
+// with the code returned: 0 once help or the version is printed on `out`, kExitUsage once the
+// error is reported on `err`.
+std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& args,
+                                    std::ostream& out, std::ostream& err);
+
+// A stream that hands each line on to `target` with `prefix` ahead of it, so that whatever a
+// command reports on it reads "tavik-cli: ...".
+class PrefixedLines : public std::ostream {
+ public:
+  PrefixedLines(std::ostream& target, std::string prefix);
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    Buffer(std::ostream& target, std::string prefix);
+
+   protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+   private:
+    std::ostream& target_;
+    std::string prefix_;
+    bool lineStart_ = true;
+  };
+  Buffer buffer_;
+};
+
+}  // namespace tavik
