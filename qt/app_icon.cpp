@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/app_icon.h"
 
+#include <QDir>
+#include <QImageReader>
+
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -9,8 +12,11 @@ QIcon IconResource(int resource) {
   QIcon icon;
   if (resource != res::kMainIcon)
     return icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/icon128_%1.png").arg(size), QSize(size, size));
+  // Every size res/CMakeLists.txt embeds, each at its own size.
+  const QDir icons(QStringLiteral(":/icons"));
+  for (const QString& name : icons.entryList({QStringLiteral("icon128_*.png")}, QDir::Files)) {
+    const QString file = icons.filePath(name);
+    icon.addFile(file, QImageReader(file).size());
   }
   return icon;
 }

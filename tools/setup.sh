@@ -12,6 +12,8 @@ packages=(
   fonts-liberation    # Liberation Serif: Times New Roman's metrics, for the dialog's proportions
   xvfb xauth          # a display for the window where the machine has none
   clang-format git    # the format check among the tests
+  help2man            # the man pages, made from each program's --help
+  lintian appstream desktop-file-utils   # the packaging tests: lintian, AppStream, desktop entry
   "$@"
 )
 

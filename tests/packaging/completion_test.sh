@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tavik-cli's bash completion: what it offers after each kind of word, in a folder of its own.
+# Usage: completion_test.sh COMPLETION_SCRIPT
+set -uo pipefail
+source "$1" || { echo "FAIL: $1 does not load"; exit 1; }
+complete -p tavik-cli >/dev/null || { echo "FAIL: nothing completes tavik-cli"; exit 1; }
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/tavik_completion.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+mkdir "$dir/sub"
+touch "$dir/pellan.json" "$dir/notes.txt"
+cd "$dir" || exit 1
+
+failures=0
+# complete "WORDS..." -> the sorted offers, one line each
+offers() {
+  COMP_WORDS=(tavik-cli "$@")
+  COMP_CWORD=$#
+  COMPREPLY=()
+  _tavik_cli 2>/dev/null
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort
+}
+expect() {
+  local name=$1 want=$2
+  shift 2
+  local got
+  got=$(offers "$@" | paste -sd' ')
+  if [[ $got != "$want" ]]; then
+    echo "FAIL: $name: tavik-cli $*|  offers '$got', want '$want'"
+    failures=$((failures + 1))
+  fi
+}
+
+expect "commands and options" "--help --version -h ports read test write" ""
+expect "a command by its start" "write" "wr"
+expect "write's options" "--help --port --verify" "write" "--"
+expect "test's options" "--frames --help --port" "test" "--"
+expect "read's options" "--help --output --port" "read" "--"
+expect "options after a value" "--help --output --port" "read" "--port" "/dev/ttyS0" "--"
+expect "layout files and folders for write" "pellan.json sub" "write" "--port" "/dev/ttyS0" ""
+expect "write's file by its start" "pellan.json" "write" "--port" "/dev/ttyS0" "pe"
+expect "any file after --output" "notes.txt" "read" "--port" "/dev/ttyS0" "-o" "no"
+expect "a port by its path" "./sub" "write" "--port" "./su"
+expect "no guess at a frame count" "" "test" "--frames" ""
+
+# Without a path, --port offers the serial devices there are, and nothing else.
+while IFS= read -r port; do
+  if [[ $port != /dev/* || ! -e $port ]]; then
+    echo "FAIL: --port offers '$port'"
+    failures=$((failures + 1))
+  fi
+done < <(offers write --port "")
+
+((failures == 0)) || exit 1
+echo "ok"
