@@ -9,6 +9,7 @@ cmake_minimum_required(VERSION 3.25)
 get_filename_component(name "${PROGRAM}" NAME)
 get_filename_component(work "${OUTPUT}" DIRECTORY)
 set(page "${work}/${name}.1")
+file(MAKE_DIRECTORY "${work}")
 set(includes --include "${INCLUDE}")
 
 if(COMMANDS)
