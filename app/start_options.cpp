@@ -30,8 +30,9 @@ std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartO
   app.add_option("--screenshot", screenshot,
                  "Render the window as it is after start-up to FILE (PNG) and exit")
       ->type_name("FILE");
-  app.footer("The window needs a display; with QT_QPA_PLATFORM=offscreen --screenshot runs "
-             "without one.");
+  app.footer(
+      "The window needs a display; with QT_QPA_PLATFORM=offscreen --screenshot runs "
+      "without one.");
   if (const auto exit = ParseCommandLine(app, args, out, err))
     return exit;
   for (const auto& port : ports)

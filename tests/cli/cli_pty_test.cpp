@@ -203,6 +203,7 @@ std::vector<std::string> AsNobody(std::vector<std::string> args) {
   return args;
 }
 
+const std::string kName = "tavik-cli: ";  // every error line starts with it
 const std::string kOpenFailed = "Ошибка открытия порта";
 const std::string kHeldLine = "Порт занят другой программой.";
 const std::string kPermissionLine =
@@ -230,7 +231,8 @@ TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
     Child child(root ? Cli(write) : AsNobody(Cli(write)));
     const auto outcome = child.Finish([this] { ServeOnce(); });
     EXPECT_EQ(outcome.exit, 3);
-    EXPECT_EQ(outcome.err, pty.SlavePath() + ": " + kOpenFailed + "\n" + kHeldLine + "\n");
+    EXPECT_EQ(outcome.err,
+              kName + pty.SlavePath() + ": " + kOpenFailed + "\n" + kName + kHeldLine + "\n");
     EXPECT_EQ(testing::LineState::Of(held), before) << "the holder's settings and exclusive flag";
   }
   ::close(held);
@@ -259,7 +261,7 @@ TEST_F(PanelOnPty, FailedOpenNamesThePortTheCauseAndWhatToDo) {
     Child child(c.asNobody ? AsNobody(Cli(read)) : Cli(read));
     const auto outcome = child.Finish([this] { ServeOnce(); });
     EXPECT_EQ(outcome.exit, 3);
-    EXPECT_EQ(outcome.err, c.port + ": " + kOpenFailed + "\n" + c.cause + "\n");
+    EXPECT_EQ(outcome.err, kName + c.port + ": " + kOpenFailed + "\n" + kName + c.cause + "\n");
     EXPECT_TRUE(outcome.out.empty());
   }
   EXPECT_TRUE(frames.empty());

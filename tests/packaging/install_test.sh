@@ -110,6 +110,9 @@ case $mode in
       dpkg --purge tavik tavik-cli tavik-panel >/dev/null 2>&1 || true
       "${apt[@]}" install "$deb" >/dev/null || fail "$program does not install"
       check_help "/usr/bin/$program"
+      if [[ $program != tavik ]]; then
+        ! ldd "/usr/bin/$program" | grep -E "libQt6(Gui|Widgets)" || fail "$program loads the Qt GUI"
+      fi
       [[ $(man -w "$program") == "/usr/share/man/man1/$program.1.gz" ]] ||
         fail "man $program finds no page"
       MANWIDTH=80 man "$program" 2>/dev/null | grep -q "^NAME" || fail "man $program shows no NAME"

@@ -65,9 +65,9 @@ TEST(PanelOptions, HelpAndVersionGoToStandardOutputAndEndWell) {
 
 TEST(PanelOptions, RefusesWhatItCannotTakeNamingItself) {
   const std::vector<std::vector<std::string>> refused = {
-      {"--late", "-1"},          {"--late", "1.5"},        {"--late", "3600001"},
-      {"--hangup-after", "0"},   {"--noise", "many"},      {"--short"},
-      {"--colour"},              {"extra"},                {"--silent=maybe"},
+      {"--late", "-1"},    {"--late", "1.5"}, {"--late", "3600001"}, {"--hangup-after", "0"},
+      {"--noise", "many"}, {"--short"},       {"--colour"},          {"extra"},
+      {"--silent=maybe"},
   };
   for (const auto& args : refused) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args.back() : ""));

@@ -33,9 +33,10 @@ std::variant<PanelOptions, int> ParsePanelOptions(const std::vector<std::string>
   app.add_option("--late", options.lateMs, "Answer MS milliseconds late")
       ->type_name("MS")
       ->check(CLI::Range(0L, kMostCount).description(""));
-  auto* shortOption = app.add_option("--short", shortBytes, "Send only the first N bytes of each answer")
-                          ->type_name("N")
-                          ->check(CLI::Range(0L, kMostCount).description(""));
+  auto* shortOption =
+      app.add_option("--short", shortBytes, "Send only the first N bytes of each answer")
+          ->type_name("N")
+          ->check(CLI::Range(0L, kMostCount).description(""));
   app.add_option("--noise", options.noiseBytes,
                  "Send N bytes of line noise (0xFF) ahead of each answer")
       ->type_name("N")
