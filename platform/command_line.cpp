@@ -50,28 +50,33 @@ std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string
   }
 }
 
-PrefixedLines::Buffer::Buffer(std::ostream& target, std::string prefix)
+PrefixLines::Buffer::Buffer(std::streambuf* target, std::string prefix)
     : target_(target), prefix_(std::move(prefix)) {}
 
-PrefixedLines::Buffer::int_type PrefixedLines::Buffer::overflow(int_type ch) {
+PrefixLines::Buffer::int_type PrefixLines::Buffer::overflow(int_type ch) {
   if (traits_type::eq_int_type(ch, traits_type::eof()))
     return traits_type::not_eof(ch);
-  if (lineStart_)
-    target_ << prefix_;
-  const char c = traits_type::to_char_type(ch);
-  target_.put(c);
-  lineStart_ = c == '\n';
-  return target_ ? ch : traits_type::eof();
+  if (target_ == nullptr)
+    return traits_type::eof();
+  if (lineStart_ && target_->sputn(prefix_.data(), static_cast<std::streamsize>(prefix_.size())) !=
+                        static_cast<std::streamsize>(prefix_.size()))
+    return traits_type::eof();
+  lineStart_ = traits_type::to_char_type(ch) == '\n';
+  return target_->sputc(traits_type::to_char_type(ch));
 }
 
-int PrefixedLines::Buffer::sync() {
-  target_.flush();
-  return target_ ? 0 : -1;
+int PrefixLines::Buffer::sync() {
+  return target_ == nullptr ? -1 : target_->pubsync();
 }
 
-PrefixedLines::PrefixedLines(std::ostream& target, std::string prefix)
-    : std::ostream(nullptr), buffer_(target, std::move(prefix)) {
-  rdbuf(&buffer_);
+PrefixLines::PrefixLines(std::ostream& stream, std::string prefix)
+    : stream_(stream), buffer_(stream.rdbuf(), std::move(prefix)) {
+  stream_.rdbuf(&buffer_);
+}
+
+PrefixLines::~PrefixLines() {
+  stream_.flush();
+  stream_.rdbuf(buffer_.Target());
 }
 
 }  // namespace tavik

@@ -24,26 +24,31 @@ void FollowConventions(CLI::App& app, const std::string& version);
 std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& args,
                                     std::ostream& out, std::ostream& err);
 
-// A stream that hands each line on to `target` with `prefix` ahead of it, so that whatever a
-// command reports on it reads "tavik-cli: ...".
-class PrefixedLines : public std::ostream {
+// While it lives, every line written to `stream` starts with `prefix` ("tavik-cli: "), whoever
+// writes it; then the stream has its own buffer back.
+class PrefixLines {
  public:
-  PrefixedLines(std::ostream& target, std::string prefix);
+  PrefixLines(std::ostream& stream, std::string prefix);
+  ~PrefixLines();
+  PrefixLines(const PrefixLines&) = delete;
+  PrefixLines& operator=(const PrefixLines&) = delete;
 
  private:
   class Buffer : public std::streambuf {
    public:
-    Buffer(std::ostream& target, std::string prefix);
+    Buffer(std::streambuf* target, std::string prefix);
+    std::streambuf* Target() const { return target_; }
 
    protected:
     int_type overflow(int_type ch) override;
     int sync() override;
 
    private:
-    std::ostream& target_;
+    std::streambuf* target_;
     std::string prefix_;
     bool lineStart_ = true;
   };
+  std::ostream& stream_;
   Buffer buffer_;
 };
 

@@ -76,18 +76,16 @@ int Run(const std::vector<std::string>& args, Context& context) {
     return *exit == 0 ? kExitOk : kExitBadInput;
 
   // Every line the commands report starts with the program's name.
-  PrefixedLines err(context.err, app.get_name() + ": ");
-  Context commandContext{context.ports, context.clock, context.in, context.out, err};
-  commandContext.stopRequested = context.stopRequested;
+  const PrefixLines named(context.err, app.get_name() + ": ");
   if (portsCommand->parsed())
-    return ListPorts(ports, commandContext);
+    return ListPorts(ports, context);
   if (writeCommand->parsed())
-    return WriteCommand(write, commandContext);
+    return WriteCommand(write, context);
   if (readCommand->parsed())
-    return ReadCommand(read, commandContext);
+    return ReadCommand(read, context);
   if (framesOption->count() > 0)
     test.frames = frames;
-  return TestCommand(test, commandContext);
+  return TestCommand(test, context);
 }
 
 }  // namespace tavik::cli
