@@ -375,7 +375,8 @@ TEST_F(Cli, ListsThePortsWithWhatTheSystemKnowsAsColumnsOrJson) {
 TEST_F(Cli, FailedOpenNamesThePortAndTheCause) {
   ports.Refuse(kPort, OpenCause::kOther, "Input/output error");
   EXPECT_EQ(Run({"test", "--port", kPort, "--frames", "1"}), kExitPortFailed);
-  EXPECT_EQ(err.str(), kPort + ": Ошибка открытия порта\nInput/output error\n");
+  EXPECT_EQ(err.str(),
+            "tavik-cli: " + kPort + ": Ошибка открытия порта\ntavik-cli: Input/output error\n");
   EXPECT_TRUE(line->writes.empty());
 }
 
