@@ -4,6 +4,7 @@
 // every control as they were.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,31 +51,58 @@ std::vector<ControlState> Snapshot(const MemoryWindow& window) {
   return state;
 }
 
-void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
-  tavik::ResetLayoutStore();
+// A dialog after start-up, on its port, in 8- or 3-line mode. Building one is most of the cost
+// of a run, so it is kept for the next run as long as it is provably as built: a refused reply
+// must leave the store and every control as they were (checked below), and the layout store,
+// which the dialogs share, is compared with what it held when this one was built.
+struct Session {
   MemoryWindow window;
   tavik::testing::FakePorts ports;
   tavik::testing::FakeClock clock;
-  auto line = ports.Add("/dev/ttyS0");
+  std::shared_ptr<tavik::testing::FakeLine> line = ports.Add("/dev/ttyS0");
   tavik::CTavikDlg dlg{tavik::DialogServices{window, ports, clock, "tavik"}};
-  window.SetEventSink(&dlg);
-  FUZZ_REQUIRE(dlg.OnInitDialog());
-  FUZZ_REQUIRE(window.UserSelect(tavik::res::kPortList, 1));
-  if (threeLines)
-    window.UserClick(tavik::res::kLineModeCheck);
+  tavik::ScreenGrid codes{}, items{};
+  std::vector<ControlState> controls;
+
+  explicit Session(bool threeLines) {
+    tavik::ResetLayoutStore();
+    window.SetEventSink(&dlg);
+    FUZZ_REQUIRE(dlg.OnInitDialog());
+    FUZZ_REQUIRE(window.UserSelect(tavik::res::kPortList, 1));
+    if (threeLines)
+      window.UserClick(tavik::res::kLineModeCheck);
+    codes = tavik::g_screenCodes;
+    items = tavik::g_screenItems;
+    controls = Snapshot(window);
+  }
+  ~Session() { window.SetEventSink(nullptr); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool AsBuilt() const { return tavik::g_screenCodes == codes && tavik::g_screenItems == items; }
+};
+
+std::unique_ptr<Session> g_sessions[2];
+
+void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
+  auto& session = g_sessions[threeLines ? 1 : 0];
+  if (!session || !session->AsBuilt())
+    session = std::make_unique<Session>(threeLines);
+  MemoryWindow& window = session->window;
+  tavik::CTavikDlg& dlg = session->dlg;
   window.ClearMessages();
+  session->line->writes.clear();
 
   const tavik::Bytes answer(reply.begin(), reply.end());
-  line->onWrite = [&answer](tavik::testing::FakeLine& l, const tavik::Bytes&) { l.Queue(answer); };
+  session->line->onWrite = [&answer](tavik::testing::FakeLine& l, const tavik::Bytes&) {
+    l.Queue(answer);
+  };
   const int linesBefore = dlg.m_nLines;
-  const tavik::ScreenGrid codesBefore = tavik::g_screenCodes;
-  const tavik::ScreenGrid itemsBefore = tavik::g_screenItems;
-  const auto controlsBefore = Snapshot(window);
+  const auto decoded = tavik::DecodeReadReply(reply, linesBefore);
 
   FUZZ_REQUIRE(window.UserClick(tavik::res::kReadButton));
-  FUZZ_REQUIRE(!line->open);  // the port is let go whatever came back
+  FUZZ_REQUIRE(!session->line->open);  // the port is let go whatever came back
 
-  const auto decoded = tavik::DecodeReadReply(reply, linesBefore);
   const auto told = [&window](tavik::Text text) {
     for (const auto& message : window.Messages()) {
       if (message.text == text)
@@ -87,9 +115,8 @@ void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
   if (reply.empty() || !decoded.reply) {
     FUZZ_REQUIRE(window.Messages().size() == 1);
     FUZZ_REQUIRE(told(reply.empty() ? silent : refused));
-    FUZZ_REQUIRE(tavik::g_screenCodes == codesBefore);
-    FUZZ_REQUIRE(tavik::g_screenItems == itemsBefore);
-    FUZZ_REQUIRE(Snapshot(window) == controlsBefore);
+    FUZZ_REQUIRE(session->AsBuilt());
+    FUZZ_REQUIRE(Snapshot(window) == session->controls);
     FUZZ_REQUIRE(dlg.m_nLines == linesBefore);
   } else {
     const tavik::ReadReply& got = *decoded.reply;
@@ -100,8 +127,8 @@ void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
         FUZZ_REQUIRE(tavik::g_screenCodes[s][l] == got.codes[s][l]);
     }
     FUZZ_REQUIRE(dlg.m_nScreens == got.screens);
+    session.reset();  // no longer as built
   }
-  window.SetEventSink(nullptr);
 }
 
 }  // namespace

@@ -1,19 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/frame.h"
 
+#include <array>
 #include <cassert>
 
 namespace tavik {
 
-std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
-  std::uint16_t crc = 0xFFFF;
-  for (std::uint8_t byte : bytes) {
-    crc ^= byte;
+namespace {
+
+// CRC-16/MODBUS a byte at a time: the eight shifts of each byte value worked out once.
+constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
+  std::array<std::uint16_t, 256> table{};
+  for (std::size_t value = 0; value < table.size(); ++value) {
+    auto crc = static_cast<std::uint16_t>(value);
     for (int bit = 0; bit < 8; ++bit) {
       crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001u)
                        : static_cast<std::uint16_t>(crc >> 1);
     }
+    table[value] = crc;
   }
+  return table;
+}
+
+constexpr std::array<std::uint16_t, 256> kCrcTable = MakeCrcTable();
+
+}  // namespace
+
+std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
+  std::uint16_t crc = 0xFFFF;
+  for (std::uint8_t byte : bytes)
+    crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ byte) & 0xFFu]);
   return crc;
 }
 

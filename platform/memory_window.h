@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -106,7 +107,7 @@ class MemoryWindow : public Window {
   WindowEvents& Sink();
   void Notify(ControlId id, Notification code);
 
-  std::map<ControlId, Control> controls_;
+  std::unordered_map<ControlId, Control> controls_;  // looked up on every call: no tree walk
   WindowEvents* sink_ = nullptr;
   int lockDepth_ = 0;
   ControlId focus_ = 0;

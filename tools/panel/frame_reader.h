@@ -24,15 +24,19 @@ class FrameReader {
   // and whatever frames hide behind its first byte are recovered.
   std::vector<Frame> LineIdle();
 
-  bool HasPartialFrame() const { return !pending_.empty(); }
+  bool HasPartialFrame() const { return start_ < pending_.size(); }
   // Bytes dropped so far while looking for frames (garbage, damaged or cut frames).
   std::size_t Skipped() const { return skipped_; }
 
  private:
-  // Extracts frames from the front of pending_; `final` gives up on an incomplete one.
+  // Extracts frames from pending_ at start_; `final` gives up on an incomplete one. Each byte is
+  // looked at as a frame's first byte once, and a frame's CRC is worked out only once it is
+  // whole, so a stream costs time in proportion to its length however it is cut.
   void Scan(std::vector<Frame>& out, bool final);
 
   Bytes pending_;
+  std::size_t start_ = 0;   // bytes of pending_ before this are done with
+  std::size_t needed_ = 0;  // undecided bytes the frame at start_ needs before it can be decided
   std::size_t skipped_ = 0;
 };
 
