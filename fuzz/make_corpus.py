@@ -77,10 +77,17 @@ def write(target, files):
 
 
 write("read_reply_fuzzer", replies)
-write("read_dialog_fuzzer", replies)
+# The dialog target takes the lowest bit of the first byte (the address, which nothing examines)
+# for the line mode: each reply also in 3-line mode.
+write("read_dialog_fuzzer", {**replies, **{name + "_3_lines": bytes([reply[0] | 1]) + reply[1:]
+                                           for name, reply in replies.items()}})
 write("frame_reader_fuzzer", streams)
 layouts = {p.name: p.read_bytes() for p in sorted((ROOT.parent / "examples").glob("*.json"))}
 layouts["not_json"] = b'{"converter": "Pellan", "time": 5,'
 layouts["codes"] = (b'{"converter": "DCM2", "time": 60, "screens": 2, "lines": 8,'
                     b' "layout": [[0, 1, 2, 3, 4, 5, 6, 255], [255, 7, "\\u043f", 9]]}')
+# Files that once crashed the tool or slipped through: a time nested 70,000 arrays deep, and a
+# good layout followed by a NUL byte and garbage.
+layouts["deep_time"] = b'{"converter": "Pellan", "time": ' + b"[" * 70000 + b"]" * 70000 + b"}"
+layouts["nul_then_garbage"] = (ROOT.parent / "examples" / "pellan.json").read_bytes() + b"\0garbage"
 write("layout_file_fuzzer", layouts)

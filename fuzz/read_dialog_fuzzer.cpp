@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the panel's answer to "Чтение", through the whole dialog on the in-memory window:
 // the dialog must never crash, and a reply it cannot take whole must leave the layout store and
-// every control as they were.
+// every control as they were. The read runs in 8- or 3-line mode, as the reply's first byte says.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -135,7 +135,8 @@ void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> reply(data, size);
-  ReadWith(reply, false);
-  ReadWith(reply, true);
+  // Nothing examines a reply's first byte (the panel's address), so its lowest bit can choose the
+  // line mode the read finds the dialog in: both modes are fuzzed, at one read a run.
+  ReadWith(reply, !reply.empty() && (reply[0] & 1) != 0);
   return 0;
 }

@@ -23,6 +23,44 @@ std::string Quoted(std::string_view text) {
   return json(std::string(text)).dump();
 }
 
+// A value as the message quotes it: JSON text, so control characters come out escaped (\u001b),
+// cut short at a character boundary. Nesting is bounded before any value is quoted, so writing
+// it out cannot run deep.
+std::string Shortened(std::string text) {
+  if (text.size() <= kMaxQuotedBytes)
+    return text;
+  std::size_t cut = kMaxQuotedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a UTF-8 sequence
+  text.resize(cut);
+  return text + "…";
+}
+
+std::string Excerpt(const json& value) {
+  return Shortened(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// The parser's own message, whose "last read: '...'" may quote a whole run of the file (with its
+// control characters already written as <U+001B>).
+std::string ParserMessage(std::string what) {
+  const std::string lastRead = "last read: '";
+  const auto from = what.find(lastRead);
+  if (from == std::string::npos)
+    return what;
+  const auto start = from + lastRead.size();
+  const auto end = what.rfind('\'');
+  if (end == std::string::npos || end < start)
+    return what;
+  return what.substr(0, start) + Shortened(what.substr(start, end - start)) + what.substr(end);
+}
+
+// A key from the file as a place in a message: as it stands when it is short and plain, else
+// quoted as an excerpt.
+std::string KeyPlace(const std::string& key) {
+  const std::string quoted = Excerpt(key);
+  return quoted == "\"" + key + "\"" ? key : quoted;
+}
+
 std::string LinePlace(int screen, int line) {
   return "layout[" + std::to_string(screen) + "][" + std::to_string(line) + "]";
 }
@@ -39,22 +77,29 @@ class Reader {
   json Parse(std::string_view text) const {
     // A key given twice would silently take its last value; the file is refused instead.
     std::vector<std::string> keys;
-    const auto noRepeatedKey = [&](int depth, json::parse_event_t event, json& parsed) {
+    // Nesting deeper than a layout has is refused as it opens, before it can cost anything.
+    const auto check = [&](int depth, json::parse_event_t event, json& parsed) {
+      const bool opens =
+          event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+      if (opens && depth >= kMaxLayoutFileDepth) {
+        Fail("", "nested deeper than a layout file goes (" + std::to_string(kMaxLayoutFileDepth) +
+                     " levels: the object, the layout, its screens)");
+      }
       if (depth == 1 && event == json::parse_event_t::key) {
         const auto& key = parsed.get_ref<const std::string&>();
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
-          Fail(key, "given twice");
+          Fail(KeyPlace(key), "given twice");
         keys.push_back(key);
       }
       return true;
     };
     try {
-      return json::parse(text, noRepeatedKey);
+      return json::parse(text, check);
     } catch (const json::parse_error& error) {
       // "[json.exception.parse_error.101] parse error at line 2, column 7: ..." -> from "line".
       std::string what = error.what();
       const auto at = what.find("at line");
-      Fail("", "not JSON: " + (at == std::string::npos ? what : what.substr(at + 3)));
+      Fail("", "not JSON: " + ParserMessage(at == std::string::npos ? what : what.substr(at + 3)));
     } catch (const json::out_of_range&) {
       // Valid JSON all the same: a number such as 1e400 that no double holds.
       Fail("", "holds a number too large to read");
@@ -66,7 +111,8 @@ class Reader {
       Fail("", "the file must hold one JSON object");
     for (const auto& [key, value] : root.items()) {
       if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
-        Fail(key, "unknown key; a layout file has converter, time, screens, lines and layout");
+        Fail(KeyPlace(key),
+             "unknown key; a layout file has converter, time, screens, lines and layout");
       }
     }
     for (auto key : kKeys) {
@@ -86,16 +132,16 @@ class Reader {
     std::string known;
     for (auto name : g_converterNames)
       known += (known.empty() ? "" : ", ") + Quoted(name);
-    Fail("converter", value.dump() + " is not a converter; one of " + known);
+    Fail("converter", Excerpt(value) + " is not a converter; one of " + known);
   }
 
   int Integer(const json& value, const std::string& place, int low, int high) const {
     const std::string range = std::to_string(low) + ".." + std::to_string(high);
     if (!value.is_number_integer())
-      Fail(place, value.dump() + " is not an integer " + range);
+      Fail(place, Excerpt(value) + " is not an integer " + range);
     const auto number = value.get<std::int64_t>();
     if (number < low || number > high)
-      Fail(place, value.dump() + " is outside " + range);
+      Fail(place, Excerpt(value) + " is outside " + range);
     return static_cast<int>(number);
   }
 
@@ -103,7 +149,7 @@ class Reader {
     const bool valid = value.is_number_integer() &&
                        (value.get<std::int64_t>() == 3 || value.get<std::int64_t>() == 8);
     if (!valid)
-      Fail("lines", value.dump() + " is not 3 or 8");
+      Fail("lines", Excerpt(value) + " is not 3 or 8");
     return value.get<int>();
   }
 
@@ -132,7 +178,7 @@ class Reader {
         if (names[static_cast<std::size_t>(item)] == name)
           return CodeOfItem(item);
       }
-      Fail(place, value.dump() + " is not a parameter " + converter + " offers");
+      Fail(place, Excerpt(value) + " is not a parameter " + converter + " offers");
     }
     const std::uint8_t code = static_cast<std::uint8_t>(Integer(value, place, 0, 255));
     const int item = ItemOfCode(family, code);
@@ -178,8 +224,16 @@ LayoutFileError::LayoutFileError(std::string file, std::string place, std::strin
       place_(std::move(place)),
       problem_(std::move(problem)) {}
 
-PanelLayout ParseLayoutFile(std::string_view text, const std::string& file) {
+PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std::size_t maxBytes) {
   const Reader reader(file);
+  if (text.size() > maxBytes) {
+    reader.Fail("", "larger than " + DescribeSize(maxBytes) + "; a layout file is a few KB");
+  }
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    // The parser would take it for the end of the text and ignore what follows.
+    reader.Fail("",
+                "holds a NUL byte at offset " + std::to_string(nul) + "; a layout file is text");
+  }
   const json root = reader.Parse(text);
   reader.CheckKeys(root);
 
@@ -203,6 +257,14 @@ PanelLayout ParseLayoutFile(std::string_view text, const std::string& file) {
     }
   }
   return layout;
+}
+
+std::string DescribeSize(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
+    return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 std::string FormatLayoutFile(const PanelLayout& layout) {

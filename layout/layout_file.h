@@ -10,6 +10,7 @@
 // line as "пусто").
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +31,21 @@ class LayoutFileError : public std::runtime_error {
   std::string file_, place_, problem_;
 };
 
-// Parses and checks a whole file; `file` names it in errors. Throws LayoutFileError.
+// Bounds a layout file is held to before it is parsed. A layout file is a few KB; the object,
+// the layout array and its screen rows are the only nesting it has.
+inline constexpr std::size_t kMaxLayoutFileBytes = 1 << 20;
+inline constexpr int kMaxLayoutFileDepth = 3;
+// A value quoted in an error message is cut to this many bytes, control characters escaped.
+inline constexpr std::size_t kMaxQuotedBytes = 40;
+
+// Parses and checks a whole file; `file` names it in errors. Throws LayoutFileError. Text longer
+// than `maxBytes` (the fuzzer lowers it) is refused unread.
 // Lines outside the file's screens and lines are left as the empty line.
-PanelLayout ParseLayoutFile(std::string_view text, const std::string& file);
+PanelLayout ParseLayoutFile(std::string_view text, const std::string& file,
+                            std::size_t maxBytes = kMaxLayoutFileBytes);
+
+// The size limit in words: "1 MiB", "512 bytes".
+std::string DescribeSize(std::size_t bytes);
 
 // The file text: names where the converter's lists offer the code, the code itself otherwise,
 // so that parsing the text gives back the same codes. Only the screens and lines in force are

@@ -1,41 +1,63 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the libFuzzer targets (clang, the fuzz preset) and runs each for a bounded time, starting
-# from the seed corpus in fuzz/corpus/. Any crash, leak, sanitizer report, broken promise or hang
-# fails the script; the input that caused it is left in build/fuzz/findings/.
-# Usage: tools/fuzz.sh [seconds per target]   (default 60)
+# Builds the libFuzzer targets (clang, the fuzz preset) and runs each for a bounded time or number
+# of executions, starting from the seed corpus in fuzz/corpus/. Any crash, leak, sanitizer report,
+# broken promise or hang fails the script; the input that caused it is left in
+# build/fuzz/findings/. Each target's figures (executions, rate, coverage) are printed at the end.
+# Usage: tools/fuzz.sh [seconds per target] [target...]   (default 60 s, every target)
+#        tools/fuzz.sh --runs N [target...]               (each to N executions, e.g. 10000000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+if [[ "${1:-}" == --runs ]]; then
+  budget=(-runs="${2:?--runs wants a count}")
+  what="$2 executions"
+  shift 2
+else
+  budget=(-max_total_time="${1:-60}")
+  what="${1:-60} s"
+  shift $(($# > 0 ? 1 : 0))
+fi
 bash tools/setup.sh clang-14 libclang-rt-14-dev
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
+# The longest input each target is given: a reply or a stream of a few frames, and for layout
+# files twice the size limit the target sets, so that oversized and deeply nested files are met.
+declare -A max_len=([read_reply_fuzzer]=1024 [read_dialog_fuzzer]=1024
+                    [frame_reader_fuzzer]=1024 [layout_file_fuzzer]=16384)
 targets=(read_reply_fuzzer read_dialog_fuzzer frame_reader_fuzzer layout_file_fuzzer)
+if (($# > 0)); then
+  targets=("$@")
+fi
 build=build/fuzz
 mkdir -p "$build/findings"
 failed=()
+summary=()
 for target in "${targets[@]}"; do
-  echo "== $target: ${seconds} s =="
+  echo "== $target: $what =="
   # New inputs go to a scratch corpus; the committed seeds stay as they are.
   work="$build/corpus/$target"
   mkdir -p "$work"
   log="$build/findings/$target.log"
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$build/fuzz/$target" -max_total_time="$seconds" -error_exitcode=77 -timeout=10 \
-      -rss_limit_mb=2048 -max_len=1024 -print_final_stats=1 \
+    "$build/fuzz/$target" "${budget[@]}" -error_exitcode=77 -timeout=10 \
+      -rss_limit_mb=2048 -max_len="${max_len[$target]}" -print_final_stats=1 \
       -artifact_prefix="$build/findings/$target-" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
-    grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)|^#[0-9]+.*DONE" \
-      "$log" || true
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    cov=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+    summary+=("$target: $runs executions, $rate/s, $cov")
+    echo "${summary[-1]}"
   else
     tail -n 60 "$log"
     failed+=("$target")
   fi
 done
 
+printf '%s\n' "${summary[@]}"
 if ((${#failed[@]})); then
   echo "fuzz: FAILED: ${failed[*]} (inputs and logs in $build/findings/)"
   exit 1
 fi
-echo "fuzz: every target ran ${seconds} s without a finding"
+echo "fuzz: every target ran $what without a finding"

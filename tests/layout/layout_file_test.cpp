@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace tavik {
@@ -143,6 +145,21 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
        R"("Ua" is not a parameter Pellan offers)"},
       // Code 3 is beyond the battery table: unknown to the family, kept.
       {OneScreen("Pellan", R"("Ibat", 3, "Qbat")"), "layout[0][1]", ""},
+      // Bounds: what a hostile or broken file cannot make the reader do.
+      {OneScreen("Pellan", R"("Ibat", "Ubat", "Qbat")") + std::string("\0garbage", 8), "",
+       "a NUL byte at offset"},
+      {std::string(kMaxLayoutFileBytes + 1, ' '), "", "larger than 1 MiB"},
+      {R"({"converter": ")" + std::string(10'000, '['), "", "not JSON"},
+      {"{" + base + R"(, "layout": [[[1],2,3]]})", "", "nested deeper than a layout file goes"},
+      {R"({"time": )" + std::string(70'000, '[') + std::string(70'000, ']') + "}", "",
+       "nested deeper"},
+      {R"({"converter": "KR4xx", "time": ")" + std::string(10'000, '9') +
+           R"(", "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
+       "time", "\"" + std::string(kMaxQuotedBytes - 1, '9') + "… is not an integer"},
+      {R"({"converter": "\u001b]2;owned\u0007\u001b[2J", "time": 5, "screens": 1, "lines": 3,
+          "layout": [[1,2,3]]})",
+       "converter", R"("\u001b]2;owned\u0007\u001b[2J" is not)"},
+      {"{" + base + R"(, "layout": [[1,2,3]], "\u001b[2J": 1})", R"("\u001b[2J")", "unknown key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -159,6 +176,12 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
       EXPECT_NE(error.problem().find(c.problem), std::string::npos) << error.problem();
       const std::string prefix = c.place.empty() ? "panel.json: " : "panel.json: " + c.place + ": ";
       EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
+      // One short line a terminal shows as it stands, whatever the file held.
+      const std::string what = error.what();
+      EXPECT_LT(what.size(), 200u);
+      EXPECT_TRUE(std::none_of(what.begin(), what.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20;
+      })) << what;
     }
   }
 }
