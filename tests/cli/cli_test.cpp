@@ -262,6 +262,38 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
        "--colour",
        0},
       {"no command", {}, Bytes{}, kExitBadInput, "subcommand", 0},
+      {"write, empty port",
+       {"write", "--port", "", pellan},
+       Bytes{},
+       kExitBadInput,
+       "--port: empty",
+       0},
+      {"read, empty port", {"read", "--port", ""}, Bytes{}, kExitBadInput, "--port: empty", 0},
+      {"test, empty port", {"test", "--port", ""}, Bytes{}, kExitBadInput, "--port: empty", 0},
+      {"read, a reply of one byte",
+       {"read", "--port", kPort},
+       Hex("80"),
+       kExitNoReply,
+       "(the reply of 1 byte is too short)",
+       1},
+      {"read, output onto a device",
+       {"read", "--port", kPort, "-o", "/dev/null"},
+       Bytes{},
+       kExitBadInput,
+       "/dev/null: cannot write: not a regular file",
+       0},
+      {"read, output onto a directory",
+       {"read", "--port", kPort, "-o", dir.string()},
+       Bytes{},
+       kExitBadInput,
+       "cannot write: a directory",
+       0},
+      {"test, frames not whole",
+       {"test", "--port", kPort, "--frames", "1.5"},
+       Bytes{},
+       kExitBadInput,
+       "whole number",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,10 +335,80 @@ TEST_F(Cli, DisplayTestKeepsTheWindowsTimingCounterAndPattern) {
 }
 
 TEST_F(Cli, DisplayTestRunsUntilInterrupted) {
-  context.stopRequested = [&] { return line->writes.size() == 4; };
-  EXPECT_EQ(Run({"test", "--port", kPort}), kExitOk);
+  clock.onSleep = [&](std::uint32_t) { clock.cancelled = line->writes.size() == 4; };
+  EXPECT_EQ(Run({"test", "--port", kPort}), kExitInterrupted);
   EXPECT_EQ(line->writes.size(), 4u);
   EXPECT_FALSE(line->open);
+  EXPECT_EQ(err.str(), "");
+}
+
+// A stop signal cancels the clock: every wait and pause ends there, nothing more is sent, the
+// port is closed, and nothing is reported as done or failed.
+TEST_F(Cli, InterruptedExchangesStopWhereTheyStandAndLetThePortGo) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::size_t cancelAfterFrames;  // the clock is cancelled once this many frames are out
+    std::size_t framesSent;
+  };
+  const std::string pellan = kExamples + "/pellan.json";
+  const Case cases[] = {
+      {"write, waiting for the names reply", {"write", "--port", kPort, pellan}, 1, 1},
+      {"write, waiting for the units reply", {"write", "--port", kPort, pellan}, 2, 2},
+      {"write --verify, reading back", {"write", "--verify", "--port", kPort, pellan}, 3, 3},
+      {"read, waiting for the reply", {"read", "--port", kPort}, 1, 1},
+  };
+  const auto saved = (dir / "kept.json").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    line->writes.clear();
+    // The panel answers the frames before the one whose wait the signal ends.
+    line->onWrite = [&](FakeLine& l, const Bytes&) {
+      if (line->writes.size() < c.cancelAfterFrames)
+        l.Queue(line->writes.back()[1] == 0x6E ? kPellanReply : Bytes{0x06});
+    };
+    out.str("");
+    err.str("");
+    clock.cancelled = false;
+    clock.onSleep = [&](std::uint32_t) {
+      if (line->writes.size() >= c.cancelAfterFrames)
+        clock.cancelled = true;
+    };
+    EXPECT_EQ(Run(c.args), kExitInterrupted);
+    EXPECT_EQ(line->writes.size(), c.framesSent);
+    EXPECT_FALSE(line->open);
+    EXPECT_EQ(err.str(), "");
+  }
+  // An interrupted read leaves the output file as it was and nothing beside it.
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  File("kept.json", "the layout saved before\n");
+  clock.cancelled = false;
+  EXPECT_EQ(Run({"read", "--port", kPort, "-o", saved}), kExitInterrupted);
+  EXPECT_EQ(Slurp(saved), "the layout saved before\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(Cli, ReadOutputThatFailsIsReportedAndLeavesTheFileAsItWas) {
+  PanelAnswers(kPellanReply);
+  // Standard output that takes nothing (a full disk, a closed pipe).
+  out.setstate(std::ios::badbit);
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitOutputFailed);
+  EXPECT_NE(err.str().find("standard output: cannot write"), std::string::npos) << err.str();
+  out.clear();
+
+  // A file is replaced whole: its mode kept, a link followed, no temporary file left behind.
+  const auto saved = File("saved.json", "old\n");
+  std::filesystem::permissions(saved, std::filesystem::perms(0640));
+  const auto link = (dir / "link.json").string();
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(saved, link);
+  ASSERT_EQ(Run({"read", "--port", kPort, "-o", link}), kExitOk) << err.str();
+  EXPECT_EQ(Slurp(saved), Slurp(kExamples + "/pellan.json"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::status(saved).permissions(), std::filesystem::perms(0640));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tavik-"), std::string::npos) << entry.path();
 }
 
 TEST_F(Cli, VersionIsTheProgramsNameAndVersion) {

@@ -57,8 +57,17 @@ int Run(const std::vector<std::string>& args, Context& context) {
   int frames = 0;
   auto* testCommand = app.add_subcommand("test", "Run the display test until interrupted");
   testCommand->add_option("--port", test.port, "Serial port")->type_name("PATH")->required();
+  // A count of frames is whole: "1.5" is no number of frames, not one out of range.
+  const CLI::Validator whole(
+      [](std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                   ? std::string()
+                   : "not a whole number of frames: " + text;
+      },
+      "");
   auto* framesOption = testCommand->add_option("--frames", frames, "Stop after N frames")
                            ->type_name("N")
+                           ->check(whole)
                            ->check(CLI::Range(1, INT_MAX).description(""));
   testCommand->footer(
       "Sends a test frame every 300 ms until Ctrl+C (or N frames).\n"

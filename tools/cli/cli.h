@@ -16,9 +16,12 @@ namespace tavik::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoReply = 1;   // no reply, or a reply that cannot be decoded
 inline constexpr int kExitBadInput = 2;  // a bad file or argument; nothing was sent
-inline constexpr int kExitPortFailed =
-    3;                                   // the port cannot be opened: missing, held, no permission
-inline constexpr int kExitMismatch = 4;  // --verify read back something else
+// The port cannot be opened: missing, held, no permission.
+inline constexpr int kExitPortFailed = 3;
+inline constexpr int kExitMismatch = 4;      // --verify read back something else
+inline constexpr int kExitOutputFailed = 5;  // the layout was read but could not be written out
+// A stop signal ended the command, the port closed; the program then ends by that signal.
+inline constexpr int kExitInterrupted = 130;
 
 // Everything the tool touches outside itself, so that tests can stand in for it.
 struct Context {
@@ -27,8 +30,9 @@ struct Context {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  // Polled between display-test frames; true once the user has interrupted the tool.
-  std::function<bool()> stopRequested = [] { return false; };
+  // Standard input as a descriptor, read directly so that a signal ends a read that waits; -1
+  // reads `in` instead.
+  int inDescriptor = -1;
 };
 
 // Runs one command line (without the program's name) and returns the exit code.

@@ -16,7 +16,9 @@
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "link/open_failure_text.h"
+#include "tools/cli/layout_input.h"
 #include "tools/cli/messages.h"
+#include "tools/cli/output_file.h"
 
 namespace tavik::cli {
 
@@ -30,32 +32,28 @@ std::string FileName(const std::string& path) {
   return path == "-" ? "<stdin>" : path;
 }
 
-std::optional<std::string> ReadInput(const std::string& path, Context& context) {
-  std::ostringstream text;
-  if (path == "-") {
-    text << context.in.rdbuf();
-    return text.str();
-  }
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    context.err << path << ": cannot read: a directory\n";
-    return std::nullopt;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    context.err << path << ": cannot read: " << std::strerror(errno) << '\n';
-    return std::nullopt;
-  }
-  text << file.rdbuf();
-  return text.str();
+std::string ByteCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
-std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context) {
-  const auto text = ReadInput(path, context);
-  if (!text)
+// An empty --port names no port; it is a bad argument, not a port that failed to open.
+bool PortNamed(const std::string& port, Context& context) {
+  if (!port.empty())
+    return true;
+  context.err << "--port: empty; name a serial port, e.g. /dev/ttyUSB0 (tavik-cli ports lists "
+                 "them)\n";
+  return false;
+}
+
+std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context, int& exitCode) {
+  exitCode = kExitBadInput;
+  const LayoutText input = ReadLayoutText(path, context);
+  if (!input.text) {
+    exitCode = input.exitCode;
     return std::nullopt;
+  }
   try {
-    return LoadLayoutText(*text, FileName(path));
+    return LoadLayoutText(*input.text, FileName(path));
   } catch (const LayoutFileError& error) {
     context.err << error.what() << '\n';
     return std::nullopt;
@@ -81,6 +79,10 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   }
   Bytes tx, rx;
   if (!RequestLayout(*port, context.clock, tx, rx)) {
+    if (context.clock.Cancelled()) {
+      exitCode = kExitInterrupted;
+      return std::nullopt;
+    }
     context.err << kNoReply << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;
@@ -91,7 +93,7 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
     context.err << kInvalidArgument << " ("
                 << (decoded.problem == ReadProblem::kTooManyScreens
                         ? "the reply announces more than 5 screens"
-                        : "the reply of " + std::to_string(rx.size()) + " bytes is too short")
+                        : "the reply of " + ByteCount(rx.size()) + " is too short")
                 << ")\n";
     exitCode = kExitNoReply;
     return std::nullopt;
@@ -99,35 +101,24 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   return decoded.reply;
 }
 
-bool WritableOutput(const std::string& path, Context& context) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  const fs::path target(path);
-  const bool exists = fs::exists(target, ignored);
-  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const bool writable =
-      exists ? ::access(path.c_str(), W_OK) == 0 : ::access(parent.c_str(), W_OK) == 0;
-  if (!writable || fs::is_directory(target, ignored)) {
-    context.err << path << ": cannot write: "
-                << (fs::is_directory(target, ignored) ? "a directory" : std::strerror(errno))
-                << '\n';
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int WriteCommand(const WriteOptions& options, Context& context) {
-  const auto layout = LoadLayout(options.file, context);
-  if (!layout)
+  if (!PortNamed(options.port, context))
     return kExitBadInput;
+  int loadCode = kExitOk;
+  const auto layout = LoadLayout(options.file, context, loadCode);
+  if (!layout)
+    return loadCode;
   {
     auto port = OpenPort(options.port, context);
     if (!port)
       return kExitPortFailed;
     Bytes tx, rx;
-    if (WriteLayout(*port, context.clock, *layout, tx, rx) != WriteOutcome::kOk) {
+    const WriteOutcome outcome = WriteLayout(*port, context.clock, *layout, tx, rx);
+    if (outcome == WriteOutcome::kCancelled)
+      return kExitInterrupted;
+    if (outcome != WriteOutcome::kOk) {
       context.err << kNoReply << '\n';
       return kExitNoReply;
     }
@@ -147,8 +138,12 @@ int WriteCommand(const WriteOptions& options, Context& context) {
 }
 
 int ReadCommand(const ReadOptions& options, Context& context) {
+  if (!PortNamed(options.port, context))
+    return kExitBadInput;
   const bool toFile = !options.output.empty() && options.output != "-";
-  if (toFile && !WritableOutput(options.output, context))
+  std::optional<OutputFile> file =
+      toFile ? OutputFile::Prepare(options.output, context.err) : std::nullopt;
+  if (toFile && !file)
     return kExitBadInput;
 
   int exitCode = kExitOk;
@@ -179,27 +174,22 @@ int ReadCommand(const ReadOptions& options, Context& context) {
   const std::string text = FormatLayoutFile(layout);
   if (!toFile) {
     context.out << text;
-    return kExitOk;
+    return FlushChecked(context.out, "standard output", context.err) ? kExitOk : kExitOutputFailed;
   }
-  std::ofstream file(options.output, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    context.err << options.output << ": cannot write: " << std::strerror(errno) << '\n';
-    return kExitBadInput;
-  }
-  return kExitOk;
+  return file->Commit(text, context.err) ? kExitOk : kExitOutputFailed;
 }
 
 int TestCommand(const TestOptions& options, Context& context) {
+  if (!PortNamed(options.port, context))
+    return kExitBadInput;
   // The pattern runs on across the whole process; the counter starts at 0001.
   std::uint8_t pattern = 0;
   TestCounter counter;
   for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
     // The window's timer fires 300 ms after the previous tick has ended.
     context.clock.Sleep(kTestPeriodMs);
-    if (context.stopRequested())
-      break;
+    if (context.clock.Cancelled())
+      return kExitInterrupted;
     auto port = OpenPort(options.port, context);
     if (!port)
       return kExitPortFailed;
@@ -208,7 +198,7 @@ int TestCommand(const TestOptions& options, Context& context) {
     Bytes tx;
     SendTestFrame(*port, context.clock, pattern, counter, tx);
   }
-  return kExitOk;
+  return context.clock.Cancelled() ? kExitInterrupted : kExitOk;
 }
 
 }  // namespace tavik::cli

@@ -1,39 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli: the window's exchanges with the panel, for scripts and for many panels in a row.
 #include <signal.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <iostream>
 
 #include <QCoreApplication>
 
-#include "link/clock.h"
 #include "qt/qt_serial_port.h"
 #include "tools/cli/cli.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) {
-  g_interrupted = 1;
-}
-
-}  // namespace
+#include "tools/cli/output_file.h"
+#include "tools/cli/standard_streams.h"
+#include "tools/signals/stop_signals.h"
 
 int main(int argc, char** argv) {
-  // Qt Serial Port wants an application object; it must not see our arguments.
-  int qtArgc = 1;
-  QCoreApplication application(qtArgc, argv);
+  tavik::cli::HoldClosedStandardDescriptors();
+  // A file size limit makes a write fail with EFBIG, which is reported, instead of killing us.
+  ::signal(SIGXFSZ, SIG_IGN);
+  // SIGINT, SIGTERM and SIGHUP end waits and pauses at once; the command then returns as on any
+  // failure, which closes the port with its settings restored and its lock released.
+  tavik::StopSignals::Install();
 
-  // The display test ends its current frame and stops cleanly on Ctrl+C.
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-
-  tavik::QtPortProvider ports;
-  tavik::cli::Context context{ports, tavik::SystemClock(), std::cin, std::cout, std::cerr};
-  context.stopRequested = [] { return g_interrupted != 0; };
-  return tavik::cli::Run({argv + 1, argv + argc}, context);
+  int code = tavik::cli::kExitOk;
+  {
+    // Qt Serial Port wants an application object; it must not see our arguments.
+    int qtArgc = 1;
+    QCoreApplication application(qtArgc, argv);
+    tavik::QtPortProvider ports;
+    tavik::SignalClock clock;
+    tavik::cli::Context context{ports, clock, std::cin, std::cout, std::cerr};
+    context.inDescriptor = STDIN_FILENO;
+    code = tavik::cli::Run({argv + 1, argv + argc}, context);
+  }
+  if (tavik::StopSignals::Received() != 0)
+    tavik::StopSignals::EndByReceivedSignal();
+  // What went to standard output must have arrived (a full disk, a closed pipe).
+  if (!tavik::cli::FlushChecked(std::cout, "tavik-cli: standard output", std::cerr) &&
+      code == tavik::cli::kExitOk)
+    code = tavik::cli::kExitOutputFailed;
+  return code;
 }

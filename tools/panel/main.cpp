@@ -23,6 +23,7 @@
 #include "tools/panel/panel_display.h"
 #include "tools/panel/panel_model.h"
 #include "tools/panel/panel_options.h"
+#include "tools/signals/stop_signals.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ constexpr double kSecondsPerByte = 11.0 / 19200.0;  // start, 8 data, parity, st
 constexpr std::uint8_t kNoiseByte = 0xFF;
 constexpr std::size_t kChatterChunk = 1024;  // talked at once when the line's pace is not kept
 
-volatile sig_atomic_t g_stop = 0;
-extern "C" void OnSignal(int) {
-  g_stop = 1;
+bool Stopped() {
+  return StopSignals::Received() != 0;
 }
 
 // The master side of a fresh pseudo-terminal in raw mode, and a hold on its slave side so that
@@ -114,7 +114,7 @@ class Link {
 void Send(int fd, const Bytes& bytes, bool lineRate) {
   const auto start = Clock::now();
   std::size_t sent = 0;
-  while (sent < bytes.size() && !g_stop) {
+  while (sent < bytes.size() && !Stopped()) {
     std::size_t chunk = bytes.size() - sent;
     if (lineRate) {
       chunk = 1;
@@ -186,8 +186,8 @@ void Answer(int fd, const Reaction& reaction, const PanelOptions& options, Chatt
     // program see the answer alone.
     answer.insert(answer.end(), kChatterChunk, kNoiseByte);
   }
-  if (options.lateMs > 0)
-    std::this_thread::sleep_for(milliseconds(options.lateMs));
+  if (options.lateMs > 0 && !StopSignals::SleepFor(milliseconds(options.lateMs)))
+    return;  // stopped while holding the answer back
   if (!answer.empty())
     Send(fd, answer, options.lineRate);
   if (answered > 0) {
@@ -216,11 +216,7 @@ int Run(const PanelOptions& options) {
   if (!options.link.empty() && !link.Make(options.link, terminal.slavePath))
     return 1;
 
-  struct sigaction action {};
-  action.sa_handler = OnSignal;  // no SA_RESTART: the wait below returns at once
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP})
-    ::sigaction(signal, &action, nullptr);
+  StopSignals::Install();  // the wait below returns at once, also for a signal just before it
 
   std::printf("%s\n", terminal.slavePath.c_str());
   std::fflush(stdout);
@@ -237,7 +233,7 @@ int Run(const PanelOptions& options) {
   long framesReceived = 0;
   Chatter chatter;
 
-  while (!g_stop) {
+  while (!Stopped()) {
     std::fflush(stdout);
     auto wakeAt = nextScreenAt;
     if (reader.HasPartialFrame())
@@ -246,8 +242,13 @@ int Run(const PanelOptions& options) {
       wakeAt = std::min(wakeAt, Clock::now() + milliseconds(1));  // a byte every 0.57 ms
     const auto wait = std::chrono::duration_cast<milliseconds>(wakeAt - Clock::now()).count();
     const bool talkWhenWritable = chatter.on && !options.lineRate;
-    pollfd pfd{terminal.master, static_cast<short>(POLLIN | (talkWhenWritable ? POLLOUT : 0)), 0};
-    const int ready = ::poll(&pfd, 1, static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000)));
+    pollfd fds[2] = {
+        {terminal.master, static_cast<short>(POLLIN | (talkWhenWritable ? POLLOUT : 0)), 0},
+        {StopSignals::WakeDescriptor(), POLLIN, 0}};
+    const pollfd& pfd = fds[0];
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1,
+                             static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000))) -
+                      (fds[1].revents != 0 ? 1 : 0);
     if (ready < 0 && errno != EINTR) {
       std::fprintf(stderr, "tavik-panel: %s\n", std::strerror(errno));
       return 1;

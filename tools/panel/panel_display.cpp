@@ -31,6 +31,23 @@ const Scale& ScaleOf(const Text& unit) {
 
 }  // namespace
 
+std::string VisibleText(const Text& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    } else if (c == '\\') {
+      shown += "\\\\";
+    } else {
+      shown += Cp1251ToUtf8(Text(1, c));
+    }
+  }
+  return shown;
+}
+
 double PlausibleReading(const Text& unit, std::uint8_t code, unsigned tick) {
   const Scale& scale = ScaleOf(unit);
   // A small deterministic wobble in -1..1.
@@ -44,8 +61,8 @@ std::vector<std::string> ScreenLines(const Layout& layout, int screen, unsigned 
     return lines;
   for (int l = 0; l < layout.lines; ++l) {
     const LineEntry& entry = layout.At(screen, l);
-    const std::string name = Cp1251ToUtf8(entry.name);
-    const std::string unit = Cp1251ToUtf8(entry.unit);
+    const std::string name = VisibleText(entry.name);
+    const std::string unit = VisibleText(entry.unit);
     char value[32];
     if (entry.code == 255) {
       std::snprintf(value, sizeof value, "%s", "");

@@ -17,6 +17,11 @@ std::vector<std::string> ScreenLines(const Layout& layout, int screen, unsigned 
 // A plausible reading for a unit (Windows-1251), e.g. about 230 for "V" and 50 for "Hz".
 double PlausibleReading(const Text& unit, std::uint8_t code, unsigned tick);
 
+// A received text (Windows-1251) as UTF-8 the terminal shows as it stands: control characters
+// and DEL written as \x1b and the like, a backslash as \\, so that a name can never move the
+// cursor, retitle or clear the terminal the panel runs in.
+std::string VisibleText(const Text& text);
+
 // The test counter as the panel shows it on every line.
 std::string TestLine(const TestCounter& test);
 

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/signals/stop_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace tavik {
+
+namespace {
+
+volatile std::sig_atomic_t g_received = 0;
+int g_wakePipe[2] = {-1, -1};
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  if (g_received == 0)
+    g_received = signal;
+  // One byte is enough to wake every later poll; a full pipe already wakes them.
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(g_wakePipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void StopSignals::Install() {
+  if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    g_wakePipe[0] = g_wakePipe[1] = -1;  // without it, pauses still end at EINTR
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kStopSignals)
+    sigaddset(&action.sa_mask, signal);
+  action.sa_flags = 0;  // no SA_RESTART
+  for (int signal : kStopSignals)
+    ::sigaction(signal, &action, nullptr);
+}
+
+int StopSignals::Received() {
+  return g_received;
+}
+
+int StopSignals::WakeDescriptor() {
+  return g_wakePipe[0];
+}
+
+bool StopSignals::SleepFor(std::chrono::milliseconds wait) {
+  using SteadyClock = std::chrono::steady_clock;
+  const auto until = SteadyClock::now() + wait;
+  while (g_received == 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    if (left <= 0)
+      return true;
+    pollfd wake{g_wakePipe[0], POLLIN, 0};
+    // A signal ends the poll with EINTR, or makes the pipe readable if it came just before.
+    ::poll(&wake, g_wakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left));
+  }
+  return false;
+}
+
+void StopSignals::EndByReceivedSignal() {
+  const int signal = g_received;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // not reached: the signal's default action ends the process
+}
+
+std::uint32_t SignalClock::Ticks() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void SignalClock::Sleep(std::uint32_t ms) {
+  StopSignals::SleepFor(std::chrono::milliseconds(ms));
+}
+
+}  // namespace tavik
