@@ -184,5 +184,27 @@ TEST(PanelDisplay, ShowsNameReadingAndUnitOfEachLine) {
   EXPECT_TRUE(ScreenLines(StartupLayout(), 5, 0).empty());
 }
 
+// A name a panel receives is shown, never obeyed: a terminal sequence in it must not retitle or
+// clear the terminal the panel runs in.
+TEST(PanelDisplay, ShowsControlCharactersOfReceivedTextsEscaped) {
+  const std::pair<Text, std::string> cases[] = {
+      {"Ua", "Ua"},
+      {"\x1b]2;owned\x07\x1b[2J", "\\x1b]2;owned\\x07\\x1b[2J"},
+      {std::string("a\0b\x7f\r\n", 6), "a\\x00b\\x7f\\x0d\\x0a"},
+      {"C:\\x1b", "C:\\\\x1b"},  // a backslash of its own cannot pass for an escape
+      {"\xef\xf3\xf1\xf2\xee", "пусто"},
+  };
+  for (const auto& [received, shown] : cases)
+    EXPECT_EQ(VisibleText(received), shown);
+
+  Layout layout = StartupLayout();
+  layout.entries[0].name = "\x1b[2J\x1b]0;x\x07";
+  layout.entries[0].unit = "\x1b[H";
+  for (const auto& line : ScreenLines(layout, 0, 0)) {
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace tavik::panel

@@ -82,6 +82,17 @@ TEST(PanelProcess, SilentPanelNeverAnswers) {
   EXPECT_EQ(Exchange(panel.link(), {kReadRequest}, 30), std::nullopt);
 }
 
+// SIGTERM (or Ctrl+C) ends a panel that holds an answer back at once, as it ends an idle one:
+// it takes its link away and exits by itself, not killed after the stop's grace period.
+TEST(PanelProcess, StopsWhileHoldingALateAnswer) {
+  LinkedPanel panel({"--late", "3600000"});
+  ASSERT_TRUE(panel.started());
+  EXPECT_EQ(Exchange(panel.link(), {kReadRequest}, 30), std::nullopt);
+  const int status = panel.Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(panel.link())));
+}
+
 TEST(PanelProcess, RemovesItsLinkWhenStopped) {
   LinkedPanel panel({});
   ASSERT_TRUE(panel.started());
