@@ -290,7 +290,7 @@ TEST_F(PanelOnPty, DisplayTestStopsCleanlyOnInterrupt) {
       interrupted = true;
     }
   });
-  EXPECT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(outcome.exit, 128 + SIGINT) << outcome.err;  // ended by the signal, in order
   EXPECT_EQ(outcome.err, "");
   ASSERT_GE(frames.size(), 2u);
   EXPECT_EQ(frames[0][4], 0x90);  // the pattern of the process's first frame

@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
   }
   if (tavik::StopSignals::Received() != 0)
     tavik::StopSignals::EndByReceivedSignal();
-  // What went to standard output must have arrived (a full disk, a closed pipe).
-  if (!tavik::cli::FlushChecked(std::cout, "tavik-cli: standard output", std::cerr) &&
-      code == tavik::cli::kExitOk)
+  // What went to standard output must have arrived (a full disk, a closed pipe); a command that
+  // failed has said so already.
+  if (code == tavik::cli::kExitOk &&
+      !tavik::cli::FlushChecked(std::cout, "standard output", std::cerr))
     code = tavik::cli::kExitOutputFailed;
   return code;
 }
