@@ -227,7 +227,8 @@ LayoutFileError::LayoutFileError(std::string file, std::string place, std::strin
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std::size_t maxBytes) {
   const Reader reader(file);
   if (text.size() > maxBytes) {
-    reader.Fail("", "larger than " + DescribeSize(maxBytes) + "; a layout file is a few KB");
+    reader.Fail("",
+                "larger than " + DescribeSize(maxBytes) + "; a layout file is a few hundred bytes");
   }
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
     // The parser would take it for the end of the text and ignore what follows.

@@ -31,9 +31,10 @@ class LayoutFileError : public std::runtime_error {
   std::string file_, place_, problem_;
 };
 
-// Bounds a layout file is held to before it is parsed. A layout file is a few KB; the object,
-// the layout array and its screen rows are the only nesting it has.
-inline constexpr std::size_t kMaxLayoutFileBytes = 1 << 20;
+// Bounds a layout file is held to before it is parsed. A layout file is a few hundred bytes;
+// anything far larger is not one. The object, the layout array and its screen rows are the only
+// nesting it has.
+inline constexpr std::size_t kMaxLayoutFileBytes = 64 * 1024;
 inline constexpr int kMaxLayoutFileDepth = 3;
 // A value quoted in an error message is cut to this many bytes, control characters escaped.
 inline constexpr std::size_t kMaxQuotedBytes = 40;

@@ -38,11 +38,7 @@ LayoutFileError DescribeLayoutProblem(const std::string& file, const PanelLayout
 }
 
 PanelLayout LoadLayoutText(std::string_view text, const std::string& file) {
-  if (text.size() > kMaxLayoutFileBytes) {
-    throw LayoutFileError(file, "",
-                          "larger than " + std::to_string(kMaxLayoutFileBytes / 1024) +
-                              " KiB; a layout file is a few hundred bytes");
-  }
+  // ParseLayoutFile refuses text over kMaxLayoutFileBytes unread.
   const PanelLayout layout = ParseLayoutFile(text, file);
   if (const auto problem = CheckLayout(layout))
     throw DescribeLayoutProblem(file, layout, *problem);

@@ -12,9 +12,6 @@
 
 namespace tavik {
 
-// A layout file is a few hundred bytes; anything far larger is not one.
-inline constexpr std::size_t kMaxLayoutFileBytes = 64 * 1024;
-
 // The layout a file holds, ready to be written. Throws LayoutFileError naming the file, the
 // JSON path and the problem: a file too large, not a layout file, or one the panel cannot take.
 PanelLayout LoadLayoutText(std::string_view text, const std::string& file);

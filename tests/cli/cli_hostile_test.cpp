@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "link/frame.h"
+#include "tests/support/file_text.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_model.h"
@@ -25,6 +27,8 @@
 namespace tavik {
 namespace {
 
+using ::tavik::testing::FileText;
+using ::tavik::testing::LineState;
 using ::tavik::testing::PseudoTerminal;
 using ::tavik::testing::ToolEnd;
 using ::tavik::testing::ToolProcess;
@@ -32,31 +36,17 @@ namespace fs = std::filesystem;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> Cli(std::vector<std::string> args) {
   args.insert(args.begin(), TAVIK_CLI_PATH);
   return args;
 }
 
-// The line settings of a terminal, as far as a port's user can tell them apart.
-struct LineSettings {
-  tcflag_t iflag, oflag, cflag, lflag;
-  speed_t speed;
-  bool operator==(const LineSettings&) const = default;
-};
-
-LineSettings SettingsOf(const std::string& terminal) {
+// The line settings and exclusive-use flag of a terminal, seen from a descriptor of our own.
+LineState SettingsOf(const std::string& terminal) {
   const int fd = ::open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  termios tio{};
-  ::tcgetattr(fd, &tio);
+  const LineState state = LineState::Of(fd);
   ::close(fd);
-  return {tio.c_iflag, tio.c_oflag, tio.c_cflag, tio.c_lflag, ::cfgetospeed(&tio)};
+  return state;
 }
 
 class Hostile : public ::testing::Test {
@@ -109,7 +99,7 @@ class Hostile : public ::testing::Test {
 TEST_F(Hostile, StopSignalsEndEveryWaitCloseThePortAndEndTheToolByTheSignal) {
   struct Command {
     std::string name;
-    std::vector<std::string> args;  // "PORT" stands for the terminal
+    std::vector<std::string> args;  // "PORT" stands for the port, "TERMINAL" for another
     bool pipedInput;                // the layout comes from a pipe that never ends
     std::size_t framesBeforeSignal;
   };
@@ -118,21 +108,31 @@ TEST_F(Hostile, StopSignalsEndEveryWaitCloseThePortAndEndTheToolByTheSignal) {
       {"write, waiting for a silent panel", {"write", "--port", "PORT", "pellan"}, false, 1},
       {"display test", {"test", "--port", "PORT"}, false, 2},
       {"write, reading the layout from a pipe", {"write", "--port", "PORT", "-"}, true, 0},
-      {"write, reading the layout from the port itself",
-       {"write", "--port", "PORT", "PORT"},
+      {"write, reading the layout from a terminal nobody types into",
+       {"write", "--port", "PORT", "TERMINAL"},
        false,
        0},
   };
-  const LineSettings before = SettingsOf(pty.SlavePath());
-  ASSERT_NE(before.cflag, 0u);  // read from the terminal, not left empty by a failed call
+  // The terminal as an earlier exchange left it, refusing even parity: it must open, and be left
+  // exactly so whatever ends the tool.
+  {
+    const int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_TRUE(::tavik::testing::LeaveRefusingEvenParity(fd));
+    ::close(fd);
+  }
+  PseudoTerminal typist;
+  ASSERT_TRUE(typist.ok());
+  const LineState before = SettingsOf(pty.SlavePath());
+  ASSERT_NE(before.tio.c_cflag, 0u);  // read from the terminal, not left empty by a failed call
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     for (const auto& command : commands) {
       SCOPED_TRACE(command.name + ", signal " + std::to_string(signal));
       std::vector<std::string> args;
       for (const auto& arg : command.args) {
-        args.push_back(arg == "PORT"     ? pty.SlavePath()
-                       : arg == "pellan" ? kExamples + "/pellan.json"
-                                         : arg);
+        args.push_back(arg == "PORT"       ? pty.SlavePath()
+                       : arg == "TERMINAL" ? typist.SlavePath()
+                       : arg == "pellan"   ? kExamples + "/pellan.json"
+                                           : arg);
       }
       int input[2];
       ASSERT_EQ(::pipe(input), 0);
@@ -168,14 +168,14 @@ TEST_F(Hostile, StopSignalsEndEveryWaitCloseThePortAndEndTheToolByTheSignal) {
 }
 
 TEST_F(Hostile, LayoutFilesThatNeverEndNestWithoutEndOrHideANulAreRefused) {
-  const std::string pellan = Slurp(kExamples + "/pellan.json");
+  const std::string pellan = FileText(kExamples + "/pellan.json");
   struct Case {
     std::string name;
     std::string file;
     std::string message;
   };
   const Case cases[] = {
-      {"endless", "/dev/zero", "larger than 1 MiB"},
+      {"endless", "/dev/zero", "larger than 64 KiB"},
       {"70,000 nested arrays",
        File("deep.json", R"({"converter": "Pellan", "time": )" + std::string(70'000, '[') +
                              std::string(70'000, ']') + "}"),
@@ -233,7 +233,7 @@ TEST_F(Hostile, OutputThatCannotBeWrittenIsReportedAndLosesNoFile) {
     EXPECT_NE(end.err.find(c.message), std::string::npos) << end.err;
     // Nothing but the read request went down the line: never the layout text.
     EXPECT_LE(bytesSent, 6u);
-    EXPECT_EQ(Slurp(saved), "the layout saved before\n");
+    EXPECT_EQ(FileText(saved), "the layout saved before\n");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);  // no temporary file left
 }

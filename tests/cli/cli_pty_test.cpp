@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -23,10 +22,9 @@
 #include "tests/support/hex.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
+#include "tests/support/tool_process.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_model.h"
-
-extern char** environ;
 
 namespace tavik {
 namespace {
@@ -37,85 +35,8 @@ using ::tavik::testing::PseudoTerminal;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
 
-struct Outcome {
-  int exit = -1;
-  std::string out, err;
-};
-
-// A child process with its standard output and error on pipes.
-class Child {
- public:
-  explicit Child(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
-      return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0)
-      ::close(out_);
-    if (err_ >= 0)
-      ::close(err_);
-  }
-
-  pid_t pid() const { return pid_; }
-
-  // Collects the child's output until it ends, calling `onIdle` every few milliseconds meanwhile
-  // (to play the panel).
-  Outcome Finish(const std::function<void()>& onIdle = {}) {
-    Outcome outcome;
-    while (out_ >= 0 || err_ >= 0) {
-      pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-      ::poll(fds, 2, 5);
-      Drain(out_, fds[0].revents, outcome.out);
-      Drain(err_, fds[1].revents, outcome.err);
-      if (onIdle)
-        onIdle();
-    }
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return outcome;
-  }
-
- private:
-  static void Drain(int& fd, short revents, std::string& into) {
-    if (fd < 0 || !(revents & (POLLIN | POLLHUP | POLLERR)))
-      return;
-    char chunk[4096];
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      into.append(chunk, static_cast<std::size_t>(n));
-    } else {
-      ::close(fd);
-      fd = -1;
-    }
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
-};
+using Outcome = ::tavik::testing::ToolEnd;
+using Child = ::tavik::testing::ToolProcess;
 
 std::vector<std::string> Cli(std::vector<std::string> args) {
   args.insert(args.begin(), TAVIK_CLI_PATH);
@@ -168,7 +89,7 @@ TEST_F(PanelOnPty, ExampleLayoutsGoOutFrameForFrameAndReadBackAsTheFile) {
     SCOPED_TRACE(c.file);
     frames.clear();
     const auto write = Run({"write", "--port", pty.SlavePath(), kExamples + "/" + c.file});
-    ASSERT_EQ(write.exit, 0) << write.err;
+    ASSERT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(write.out, "Запись прошла успешно\n");
     ASSERT_EQ(frames.size(), 2u);
     const Bytes& names = frames[0];
@@ -183,7 +104,7 @@ TEST_F(PanelOnPty, ExampleLayoutsGoOutFrameForFrameAndReadBackAsTheFile) {
     EXPECT_EQ(Bytes(units.end() - static_cast<long>(c.unitsEnd.size()), units.end()), c.unitsEnd);
 
     const auto read = Run({"read", "--port", pty.SlavePath()});
-    ASSERT_EQ(read.exit, 0) << read.err;
+    ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(read.out, FileText(kExamples + "/" + c.file));
   }
 }
@@ -191,7 +112,7 @@ TEST_F(PanelOnPty, ExampleLayoutsGoOutFrameForFrameAndReadBackAsTheFile) {
 TEST_F(PanelOnPty, VerifyAgreesWithAPanelThatKeptTheLayout) {
   const auto outcome =
       Run({"write", "--verify", "--port", pty.SlavePath(), kExamples + "/dcm2.json"});
-  EXPECT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(frames.size(), 3u);
 }
 
@@ -230,7 +151,7 @@ TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
     SCOPED_TRACE(root ? "root" : "nobody");
     Child child(root ? Cli(write) : AsNobody(Cli(write)));
     const auto outcome = child.Finish([this] { ServeOnce(); });
-    EXPECT_EQ(outcome.exit, 3);
+    EXPECT_EQ(outcome.exitCode, 3);
     EXPECT_EQ(outcome.err,
               kName + pty.SlavePath() + ": " + kOpenFailed + "\n" + kName + kHeldLine + "\n");
     EXPECT_EQ(testing::LineState::Of(held), before) << "the holder's settings and exclusive flag";
@@ -260,7 +181,7 @@ TEST_F(PanelOnPty, FailedOpenNamesThePortTheCauseAndWhatToDo) {
     const std::vector<std::string> read{"read", "--port", c.port};
     Child child(c.asNobody ? AsNobody(Cli(read)) : Cli(read));
     const auto outcome = child.Finish([this] { ServeOnce(); });
-    EXPECT_EQ(outcome.exit, 3);
+    EXPECT_EQ(outcome.exitCode, 3);
     EXPECT_EQ(outcome.err, kName + c.port + ": " + kOpenFailed + "\n" + kName + c.cause + "\n");
     EXPECT_TRUE(outcome.out.empty());
   }
@@ -274,7 +195,7 @@ TEST_F(PanelOnPty, PortLeftRefusingEvenParityOpensAndExchanges) {
   const testing::LineState before = testing::LineState::Of(device);
   const auto outcome =
       Run({"write", "--verify", "--port", pty.SlavePath(), kExamples + "/pellan.json"});
-  EXPECT_EQ(outcome.exit, 0) << outcome.err;
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(frames.size(), 3u) << "names, units and the read back";
   EXPECT_EQ(testing::LineState::Of(device), before);
   ::close(device);
@@ -290,7 +211,7 @@ TEST_F(PanelOnPty, DisplayTestStopsCleanlyOnInterrupt) {
       interrupted = true;
     }
   });
-  EXPECT_EQ(outcome.exit, 128 + SIGINT) << outcome.err;  // ended by the signal, in order
+  EXPECT_EQ(outcome.exitCode, 128 + SIGINT) << outcome.err;  // ended by the signal, in order
   EXPECT_EQ(outcome.err, "");
   ASSERT_GE(frames.size(), 2u);
   EXPECT_EQ(frames[0][4], 0x90);  // the pattern of the process's first frame
@@ -311,13 +232,13 @@ TEST(PanelProgram, WriteThenReadReproducesTheFile) {
 
   const std::string file = kExamples + "/startup.json";
   const auto write = Child(Cli({"write", "--port", link.string(), file})).Finish();
-  ASSERT_EQ(write.exit, 0) << write.err;
+  ASSERT_EQ(write.exitCode, 0) << write.err;
   const auto saved = std::filesystem::path(::testing::TempDir()) / "tavik-cli-read.json";
   const auto read = Child(Cli({"read", "--port", link.string(), "-o", saved.string()})).Finish();
-  ASSERT_EQ(read.exit, 0) << read.err;
+  ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(FileText(saved.string()), FileText(file));
   ::kill(panel.pid(), SIGTERM);
-  EXPECT_EQ(panel.Finish().exit, 0);
+  EXPECT_EQ(panel.Finish().exitCode, 0);
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ TEST_F(Cli, InterruptedExchangesStopWhereTheyStandAndLetThePortGo) {
   File("kept.json", "the layout saved before\n");
   clock.cancelled = false;
   EXPECT_EQ(Run({"read", "--port", kPort, "-o", saved}), kExitInterrupted);
-  EXPECT_EQ(Slurp(saved), "the layout saved before\n");
+  EXPECT_EQ(FileText(saved), "the layout saved before\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
@@ -404,7 +404,7 @@ TEST_F(Cli, ReadOutputThatFailsIsReportedAndLeavesTheFileAsItWas) {
   std::filesystem::remove(link);
   std::filesystem::create_symlink(saved, link);
   ASSERT_EQ(Run({"read", "--port", kPort, "-o", link}), kExitOk) << err.str();
-  EXPECT_EQ(Slurp(saved), Slurp(kExamples + "/pellan.json"));
+  EXPECT_EQ(FileText(saved), FileText(kExamples + "/pellan.json"));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::status(saved).permissions(), std::filesystem::perms(0640));
   for (const auto& entry : std::filesystem::directory_iterator(dir))

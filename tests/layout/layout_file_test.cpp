@@ -148,7 +148,7 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
       // Bounds: what a hostile or broken file cannot make the reader do.
       {OneScreen("Pellan", R"("Ibat", "Ubat", "Qbat")") + std::string("\0garbage", 8), "",
        "a NUL byte at offset"},
-      {std::string(kMaxLayoutFileBytes + 1, ' '), "", "larger than 1 MiB"},
+      {std::string(kMaxLayoutFileBytes + 1, ' '), "", "larger than 64 KiB"},
       {R"({"converter": ")" + std::string(10'000, '['), "", "not JSON"},
       {"{" + base + R"(, "layout": [[[1],2,3]]})", "", "nested deeper than a layout file goes"},
       {R"({"time": )" + std::string(70'000, '[') + std::string(70'000, ']') + "}", "",
