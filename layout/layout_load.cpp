@@ -29,10 +29,11 @@ LayoutFileError DescribeLayoutProblem(const std::string& file, const PanelLayout
               "'s lists; it cannot be sent"};
     case Kind::kNamesTooLong:
       return {file, "layout",
-              "the names frame would carry " + std::to_string(kMaxPayload + problem.excessBytes) +
-                  " bytes, " + std::to_string(problem.excessBytes) + " bytes over its limit of " +
+              "the names frame would carry " + DescribeSize(kMaxPayload + problem.excessBytes) +
+                  ", " + DescribeSize(problem.excessBytes) + " over its limit of " +
                   std::to_string(kMaxPayload) + "; leave out at least " +
-                  std::to_string(problem.linesToDrop) + " lines or choose shorter names"};
+                  std::to_string(problem.linesToDrop) +
+                  (problem.linesToDrop == 1 ? " line" : " lines") + " or choose shorter names"};
   }
   return {file, "", "cannot be written"};
 }

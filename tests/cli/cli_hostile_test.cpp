@@ -176,9 +176,9 @@ TEST_F(Hostile, LayoutFilesThatNeverEndNestWithoutEndOrHideANulAreRefused) {
   };
   const Case cases[] = {
       {"endless", "/dev/zero", "larger than 64 KiB"},
-      {"70,000 nested arrays",
-       File("deep.json", R"({"converter": "Pellan", "time": )" + std::string(70'000, '[') +
-                             std::string(70'000, ']') + "}"),
+      {"30,000 nested arrays, within the size limit",
+       File("deep.json", R"({"converter": "Pellan", "time": )" + std::string(30'000, '[') +
+                             std::string(30'000, ']') + "}"),
        "nested deeper than a layout file goes"},
       {"a NUL byte and garbage after a good layout",
        File("nul.json", pellan + std::string("\0garbage", 8)), "a NUL byte at offset"},

@@ -151,7 +151,7 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
       {std::string(kMaxLayoutFileBytes + 1, ' '), "", "larger than 64 KiB"},
       {R"({"converter": ")" + std::string(10'000, '['), "", "not JSON"},
       {"{" + base + R"(, "layout": [[[1],2,3]]})", "", "nested deeper than a layout file goes"},
-      {R"({"time": )" + std::string(70'000, '[') + std::string(70'000, ']') + "}", "",
+      {R"({"time": )" + std::string(30'000, '[') + std::string(30'000, ']') + "}", "",
        "nested deeper"},
       {R"({"converter": "KR4xx", "time": ")" + std::string(10'000, '9') +
            R"(", "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
@@ -184,6 +184,14 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
       })) << what;
     }
   }
+}
+
+TEST(LayoutFile, SizesAreWordedAsAPersonWould) {
+  const std::pair<std::size_t, std::string> cases[] = {
+      {1, "1 byte"},         {2, "2 bytes"},     {286, "286 bytes"},  {1024, "1 KiB"},
+      {64 * 1024, "64 KiB"}, {1 << 20, "1 MiB"}, {1025, "1025 bytes"}};
+  for (const auto& [bytes, words] : cases)
+    EXPECT_EQ(DescribeSize(bytes), words);
 }
 
 }  // namespace
