@@ -3,6 +3,7 @@
 #include "tools/cli/cli.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -358,7 +359,6 @@ TEST_F(Cli, InterruptedExchangesStopWhereTheyStandAndLetThePortGo) {
       {"write --verify, reading back", {"write", "--verify", "--port", kPort, pellan}, 3, 3},
       {"read, waiting for the reply", {"read", "--port", kPort}, 1, 1},
   };
-  const auto saved = (dir / "kept.json").string();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     line->writes.clear();
@@ -379,10 +379,11 @@ TEST_F(Cli, InterruptedExchangesStopWhereTheyStandAndLetThePortGo) {
     EXPECT_FALSE(line->open);
     EXPECT_EQ(err.str(), "");
   }
-  // An interrupted read leaves the output file as it was and nothing beside it.
-  std::filesystem::remove_all(dir);
+  // An interrupted read leaves the output file as it was and nothing beside it. A folder of its
+  // own: ctest runs the other tests of this program at the same time.
+  dir /= "interrupted-" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
-  File("kept.json", "the layout saved before\n");
+  const auto saved = File("kept.json", "the layout saved before\n");
   clock.cancelled = false;
   EXPECT_EQ(Run({"read", "--port", kPort, "-o", saved}), kExitInterrupted);
   EXPECT_EQ(FileText(saved), "the layout saved before\n");
@@ -398,6 +399,8 @@ TEST_F(Cli, ReadOutputThatFailsIsReportedAndLeavesTheFileAsItWas) {
   out.clear();
 
   // A file is replaced whole: its mode kept, a link followed, no temporary file left behind.
+  dir /= "replaced-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
   const auto saved = File("saved.json", "old\n");
   std::filesystem::permissions(saved, std::filesystem::perms(0640));
   const auto link = (dir / "link.json").string();

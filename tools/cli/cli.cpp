@@ -51,7 +51,9 @@ int Run(const std::vector<std::string>& args, Context& context) {
       ->type_name("FILE");
   readCommand->footer(
       "Exit codes: 0 read, 1 no reply or an undecodable reply, 2 bad argument or an output\n"
-      "file that cannot be written, 3 the port cannot be opened (the message says why).");
+      "that is not a regular file or a new path, 3 the port cannot be opened (the message says\n"
+      "why), 5 the layout could not be written out (the file or standard output is left as it\n"
+      "was). Ctrl+C, SIGTERM or SIGHUP close the port as it was and end the tool by the signal.");
 
   TestOptions test;
   int frames = 0;
@@ -79,7 +81,7 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
       "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
       "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
-      "difference.");
+      "difference, 5 the layout read could not be written out.");
 
   if (const auto exit = ParseCommandLine(app, args, context.out, context.err))
     return *exit == 0 ? kExitOk : kExitBadInput;

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   // What went to standard output must have arrived (a full disk, a closed pipe); a command that
   // failed has said so already.
   if (code == tavik::cli::kExitOk &&
-      !tavik::cli::FlushChecked(std::cout, "standard output", std::cerr))
+      !tavik::cli::FlushChecked(std::cout, "tavik-cli: standard output", std::cerr))
     code = tavik::cli::kExitOutputFailed;
   return code;
 }
