@@ -107,7 +107,8 @@ void CTavikDlg::OnWriteAndCheck() {
     MessageBox(Text("Запись прошла успешно. Панель хранит записанный макет."_cp), Text("OK!"),
                BoxIcon::kWarning);
   } else {
-    Text text = Text("Запись прошла, но панель хранит другое:"_cp);
+    constexpr std::string_view kHeading = "Запись прошла, но панель хранит другое:"_cp;
+    Text text(kHeading);  // from a named view: clang 14 crashes on a literal converted in place
     for (const auto& difference : diffs) {
       text += '\n';
       text += DifferenceLine(layout, difference);

@@ -47,8 +47,11 @@ Text NotOfferedMessage(const PanelLayout& layout, LinePlace at, int listLength) 
   const auto code =
       layout.codes[static_cast<std::size_t>(at.screen)][static_cast<std::size_t>(at.line)];
   const Text converter(g_converterNames[static_cast<std::size_t>(layout.converter)]);
-  Text text = Text("Недопустимый аргумент.\n\nЭкран "_cp) + std::to_string(at.screen + 1) +
-              Text(", строка "_cp) + std::to_string(at.line + 1) + ": ";
+  // Built from a named view: clang 14 (the fuzz build's compiler) crashes on a local initialised
+  // straight from a converted literal.
+  constexpr std::string_view kHeading = "Недопустимый аргумент.\n\nЭкран "_cp;
+  Text text = Text(kHeading) + std::to_string(at.screen + 1) + Text(", строка "_cp) +
+              std::to_string(at.line + 1) + ": ";
   if (listLength == 0) {
     return text + Text("списки строк пусты. Выберите преобразователь заново."_cp);
   }
