@@ -20,4 +20,8 @@ class Clock {
 // The machine's monotonic clock.
 Clock& SystemClock();
 
+// Milliseconds of the machine's monotonic clock, wrapping at 2^32: the ticks of every clock that
+// runs in real time.
+std::uint32_t MonotonicTicks();
+
 }  // namespace tavik

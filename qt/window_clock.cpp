@@ -61,9 +61,7 @@ WindowClock::~WindowClock() {
 }
 
 std::uint32_t WindowClock::Ticks() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return MonotonicTicks();
 }
 
 void WindowClock::Sleep(std::uint32_t ms) {

@@ -81,9 +81,7 @@ void StopSignals::EndByReceivedSignal() {
 }
 
 std::uint32_t SignalClock::Ticks() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return MonotonicTicks();
 }
 
 void SignalClock::Sleep(std::uint32_t ms) {
