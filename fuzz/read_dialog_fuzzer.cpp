@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the panel's answer to "Чтение", through the whole dialog on the in-memory window:
 // the dialog must never crash, and a reply it cannot take whole must leave the layout store and
-// every control as they were. The read runs in 8- or 3-line mode, as the reply's first byte says.
+// every control as they were. The read runs in 8- or 3-line mode, as the reply's first byte says,
+// and always on the dialog as it was after start-up, so that a finding replays from its input.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,52 +18,71 @@
 #include "link/layout_codec.h"
 #include "platform/memory_window.h"
 #include "res/control_ids.h"
-#include "res/dialog_template.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 
 namespace {
 
 using namespace tavik;  // the "..."_cp texts
-using tavik::ControlId;
 
 constexpr std::string_view kRefused = "Недопустимый аргумент."_cp;
 constexpr std::string_view kNoAnswer = "Нет ответа"_cp;
 using tavik::MemoryWindow;
 
-// Everything the user can see of a control.
-struct ControlState {
-  std::vector<tavik::Text> items;
-  int selection;
-  tavik::Text text;
-  bool checked, enabled;
-  bool operator==(const ControlState&) const = default;
-};
+// The dialog's own state: its public members. The rest are the services it was built with.
+struct DialogState {
+  int icon;
+  std::uint8_t testState;
+  std::int8_t testHi, testLo;
+  tavik::Bytes txFrame, rxBytes;  // each read builds and fills them afresh
+  tavik::Text port;
+  int screen, time, screens;
+  std::uint8_t testPattern, lines;
+  int lines3;
 
-std::vector<ControlState> Snapshot(const MemoryWindow& window) {
-  std::vector<ControlState> state;
-  for (const auto& control : tavik::res::MainDialogTemplate().controls) {
-    if (control.id == tavik::res::kStaticLabel)
-      continue;
-    const ControlId id = control.id;
-    state.push_back({window.Items(id), window.GetCurSel(id), window.GetWindowText(id),
-                     window.GetCheck(id), window.IsWindowEnabled(id)});
+  static DialogState Of(const tavik::CTavikDlg& d) {
+    return {d.m_hIcon,        d.m_nTestState, d.m_nTestHi, d.m_nTestLo, d.m_txFrame,
+            d.m_rxBytes,      d.m_strPort,    d.m_nScreen, d.m_nTime,   d.m_nScreens,
+            d.m_nTestPattern, d.m_nLines,     d.m_bLines3};
   }
-  return state;
-}
+  void RestoreTo(tavik::CTavikDlg& d) const {
+    d.m_hIcon = icon;
+    d.m_nTestState = testState;
+    d.m_nTestHi = testHi;
+    d.m_nTestLo = testLo;
+    d.m_txFrame = txFrame;
+    d.m_rxBytes = rxBytes;
+    d.m_strPort = port;
+    d.m_nScreen = screen;
+    d.m_nTime = time;
+    d.m_nScreens = screens;
+    d.m_nTestPattern = testPattern;
+    d.m_nLines = lines;
+    d.m_bLines3 = lines3;
+  }
+  // All but the frame buffers.
+  auto Settings() const {
+    return std::tie(icon, testState, testHi, testLo, port, screen, time, screens, testPattern,
+                    lines, lines3);
+  }
+};
+// Every run starts from the dialog as built, restored member by member: a member added to the
+// dialog must be added to DialogState too, or runs would see what earlier runs left. The size
+// is the reminder.
+static_assert(sizeof(tavik::CTavikDlg) == 448, "a dialog member is missing from DialogState");
 
-// A dialog after start-up, on its port, in 8- or 3-line mode. Building one is most of the cost
-// of a run, so it is kept for the next run as long as it is provably as built: a refused reply
-// must leave the store and every control as they were (checked below), and the layout store,
-// which the dialogs share, is compared with what it held when this one was built.
+// A dialog after start-up, on its port, in 8- or 3-line mode. Building one costs more than a
+// read, so it is built once and each run starts from a copy of its state as built: the window's
+// controls, the layout store (which the dialogs share) and the dialog's members.
 struct Session {
   MemoryWindow window;
   tavik::testing::FakePorts ports;
   tavik::testing::FakeClock clock;
   std::shared_ptr<tavik::testing::FakeLine> line = ports.Add("/dev/ttyS0");
   tavik::CTavikDlg dlg{tavik::DialogServices{window, ports, clock, "tavik"}};
+  MemoryWindow built;
   tavik::ScreenGrid codes{}, items{};
-  std::vector<ControlState> controls;
+  DialogState dialog{};
 
   explicit Session(bool threeLines) {
     tavik::ResetLayoutStore();
@@ -71,63 +91,69 @@ struct Session {
     FUZZ_REQUIRE(window.UserSelect(tavik::res::kPortList, 1));
     if (threeLines)
       window.UserClick(tavik::res::kLineModeCheck);
+    built.RestoreState(window);
     codes = tavik::g_screenCodes;
     items = tavik::g_screenItems;
-    controls = Snapshot(window);
+    dialog = DialogState::Of(dlg);
   }
   ~Session() { window.SetEventSink(nullptr); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  bool AsBuilt() const { return tavik::g_screenCodes == codes && tavik::g_screenItems == items; }
+  void Restore() {
+    window.RestoreState(built);
+    window.ClearMessages();
+    tavik::g_screenCodes = codes;
+    tavik::g_screenItems = items;
+    dialog.RestoreTo(dlg);
+    line->writes.clear();
+  }
+  bool AsBuilt() const {
+    return window.SameControls(built) && tavik::g_screenCodes == codes &&
+           tavik::g_screenItems == items && DialogState::Of(dlg).Settings() == dialog.Settings();
+  }
 };
 
 std::unique_ptr<Session> g_sessions[2];
 
+bool Told(const MemoryWindow& window, std::string_view text) {
+  for (const auto& message : window.Messages()) {
+    if (message.text == text)
+      return true;
+  }
+  return false;
+}
+
 void ReadWith(std::span<const std::uint8_t> reply, bool threeLines) {
   auto& session = g_sessions[threeLines ? 1 : 0];
-  if (!session || !session->AsBuilt())
+  if (!session)
     session = std::make_unique<Session>(threeLines);
+  session->Restore();
   MemoryWindow& window = session->window;
   tavik::CTavikDlg& dlg = session->dlg;
-  window.ClearMessages();
-  session->line->writes.clear();
 
   const tavik::Bytes answer(reply.begin(), reply.end());
   session->line->onWrite = [&answer](tavik::testing::FakeLine& l, const tavik::Bytes&) {
     l.Queue(answer);
   };
-  const int linesBefore = dlg.m_nLines;
-  const auto decoded = tavik::DecodeReadReply(reply, linesBefore);
+  const auto decoded = tavik::DecodeReadReply(reply, dlg.m_nLines);
 
   FUZZ_REQUIRE(window.UserClick(tavik::res::kReadButton));
-  FUZZ_REQUIRE(!session->line->open);  // the port is let go whatever came back
+  FUZZ_REQUIRE(!session->line->open && !dlg.m_hComm);  // the port is let go whatever came back
 
-  const auto told = [&window](tavik::Text text) {
-    for (const auto& message : window.Messages()) {
-      if (message.text == text)
-        return true;
-    }
-    return false;
-  };
-  const tavik::Text refused(kRefused);
-  const tavik::Text silent(kNoAnswer);
   if (reply.empty() || !decoded.reply) {
     FUZZ_REQUIRE(window.Messages().size() == 1);
-    FUZZ_REQUIRE(told(reply.empty() ? silent : refused));
+    FUZZ_REQUIRE(Told(window, reply.empty() ? kNoAnswer : kRefused));
     FUZZ_REQUIRE(session->AsBuilt());
-    FUZZ_REQUIRE(Snapshot(window) == session->controls);
-    FUZZ_REQUIRE(dlg.m_nLines == linesBefore);
   } else {
     const tavik::ReadReply& got = *decoded.reply;
     // A time outside 1..60 is taken as read, and the data exchange then says so.
-    FUZZ_REQUIRE(!told(refused) && !told(silent));
+    FUZZ_REQUIRE(!Told(window, kRefused) && !Told(window, kNoAnswer));
     for (int s = 0; s < got.screens; ++s) {
       for (int l = 0; l < got.codeLines; ++l)
         FUZZ_REQUIRE(tavik::g_screenCodes[s][l] == got.codes[s][l]);
     }
     FUZZ_REQUIRE(dlg.m_nScreens == got.screens);
-    session.reset();  // no longer as built
   }
 }
 

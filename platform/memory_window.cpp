@@ -269,4 +269,19 @@ std::vector<Text> MemoryWindow::Items(ControlId list) const {
   return At(list).items;
 }
 
+void MemoryWindow::RestoreState(const MemoryWindow& saved) {
+  if (saved.controls_.size() != controls_.size())
+    throw std::logic_error("windows of different templates");
+  for (auto& [id, control] : controls_)
+    control = saved.At(id);  // element by element: the vectors keep their capacity
+  lockDepth_ = saved.lockDepth_;
+  focus_ = saved.focus_;
+  timers_ = saved.timers_;
+  waitCursorDepth_ = saved.waitCursorDepth_;
+  openBoxes_ = saved.openBoxes_;
+  bigIcon_ = saved.bigIcon_;
+  smallIcon_ = saved.smallIcon_;
+  endResult_ = saved.endResult_;
+}
+
 }  // namespace tavik

@@ -87,6 +87,13 @@ class MemoryWindow : public Window {
   bool WaitCursorShown() const { return waitCursorDepth_ > 0 && openBoxes_ == 0; }
   std::vector<Text> Items(ControlId list) const;
 
+  // Every control of the two windows (items, tips, selection, check, state and text) is the same.
+  bool SameControls(const MemoryWindow& other) const { return controls_ == other.controls_; }
+  // Takes everything the platform holds for the window from a window of the same template (the
+  // controls, focus, timers, icons and counters); the event sink, the recorded boxes and
+  // onMessageBox stay. Storage is reused, so a test can start again from a saved window cheaply.
+  void RestoreState(const MemoryWindow& saved);
+
  private:
   struct Control {
     res::ControlKind kind = res::ControlKind::kLabel;
@@ -100,6 +107,7 @@ class MemoryWindow : public Window {
     int lower = 0, upper = 100;
     ControlId buddy = 0;
     std::vector<ControlId> group;  // radio buttons: the whole group in index order
+    bool operator==(const Control&) const = default;
   };
 
   Control& At(ControlId id);
