@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any byte stream into the virtual panel: the frame reader finds the same frames however the
-// stream is cut into chunks, accounts for every byte, and the panel model answers each frame it
-// finds without breaking its own layout.
+// Any byte stream into the virtual panel's frame reader: it finds the same frames however the
+// stream is cut into chunks, and accounts for every byte. What the panel then does with a frame
+// is the panel model target's.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "link/frame.h"
 #include "tools/panel/frame_reader.h"
-#include "tools/panel/panel_model.h"
 
 namespace {
 
@@ -26,17 +26,20 @@ bool Same(const std::vector<Frame>& a, const std::vector<Frame>& b) {
   return true;
 }
 
-std::vector<Frame> Append(std::vector<Frame> frames, const std::vector<Frame>& more) {
-  frames.insert(frames.end(), more.begin(), more.end());
-  return frames;
+void Append(std::vector<Frame>& frames, std::vector<Frame>&& more) {
+  frames.insert(frames.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
 }
 
-void CheckReader(std::span<const std::uint8_t> stream, std::vector<Frame>& chunked) {
-  chunked = tavik::panel::FramesOfStream(stream);
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> stream(data, size);
+  const std::vector<Frame> chunked = tavik::panel::FramesOfStream(stream);
 
   tavik::panel::FrameReader whole;
   auto frames = whole.Feed(stream);
-  frames = Append(std::move(frames), whole.LineIdle());
+  Append(frames, whole.LineIdle());
   FUZZ_REQUIRE(Same(frames, chunked));
   FUZZ_REQUIRE(!whole.HasPartialFrame());
   std::size_t framed = 0;
@@ -49,33 +52,8 @@ void CheckReader(std::span<const std::uint8_t> stream, std::vector<Frame>& chunk
   tavik::panel::FrameReader byteByByte;
   std::vector<Frame> single;
   for (std::size_t i = 0; i < stream.size(); ++i)
-    single = Append(std::move(single), byteByByte.Feed(stream.subspan(i, 1)));
-  single = Append(std::move(single), byteByByte.LineIdle());
+    Append(single, byteByByte.Feed(stream.subspan(i, 1)));
+  Append(single, byteByByte.LineIdle());
   FUZZ_REQUIRE(Same(single, chunked));
-}
-
-void CheckModel(const std::vector<Frame>& frames) {
-  tavik::panel::PanelModel model;
-  for (const Frame& frame : frames) {
-    const tavik::panel::Reaction reaction = model.Answer(frame);
-    const tavik::panel::Layout& layout = model.layout();
-    FUZZ_REQUIRE(layout.screens >= 1 && layout.screens <= 5);
-    FUZZ_REQUIRE(layout.lines >= 1 && layout.lines <= 8);
-    FUZZ_REQUIRE(layout.entries.size() == static_cast<std::size_t>(layout.screens * layout.lines));
-    if (!reaction.answer.empty()) {
-      // Whatever the panel says back is one good frame.
-      const auto answered = tavik::panel::FramesOfStream(reaction.answer);
-      FUZZ_REQUIRE(answered.size() == 1);
-      FUZZ_REQUIRE(answered[0].payload.size() + tavik::kFrameOverhead == reaction.answer.size());
-    }
-  }
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<Frame> frames;
-  CheckReader(std::span<const std::uint8_t>(data, size), frames);
-  CheckModel(frames);
   return 0;
 }

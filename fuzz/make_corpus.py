@@ -82,6 +82,26 @@ write("read_reply_fuzzer", replies)
 write("read_dialog_fuzzer", {**replies, **{name + "_3_lines": bytes([reply[0] | 1]) + reply[1:]
                                            for name, reply in replies.items()}})
 write("frame_reader_fuzzer", streams)
+
+
+def unframed(stream):
+    """The frames of a stream as the model target takes them: function, length and payload."""
+    records, at = b"", 0
+    while at + 3 <= len(stream):
+        if stream[at] != 0x80 or at + stream[at + 2] + 5 > len(stream):
+            at += 1
+            continue
+        end = at + 3 + stream[at + 2]
+        if crc16(stream[at:end]) == stream[end] | stream[end + 1] << 8:
+            records += stream[at + 1:end]
+            at = end + 2
+        else:
+            at += 1
+    return records
+
+
+write("panel_model_fuzzer", {name: unframed(stream) for name, stream in streams.items()
+                             if unframed(stream)})
 layouts = {p.name: p.read_bytes() for p in sorted((ROOT.parent / "examples").glob("*.json"))}
 layouts["not_json"] = b'{"converter": "Pellan", "time": 5,'
 layouts["codes"] = (b'{"converter": "DCM2", "time": 60, "screens": 2, "lines": 8,'

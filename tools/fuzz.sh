@@ -25,8 +25,10 @@ cmake --build --preset fuzz -j "$(nproc)"
 # The longest input each target is given: a reply or a stream of a few frames, and for layout
 # files twice the size limit the target sets, so that oversized and deeply nested files are met.
 declare -A max_len=([read_reply_fuzzer]=1024 [read_dialog_fuzzer]=1024
-                    [frame_reader_fuzzer]=1024 [layout_file_fuzzer]=16384)
-targets=(read_reply_fuzzer read_dialog_fuzzer frame_reader_fuzzer layout_file_fuzzer)
+                    [frame_reader_fuzzer]=1024 [panel_model_fuzzer]=1024
+                    [layout_file_fuzzer]=16384)
+targets=(read_reply_fuzzer read_dialog_fuzzer frame_reader_fuzzer panel_model_fuzzer
+         layout_file_fuzzer)
 if (($# > 0)); then
   targets=("$@")
 fi

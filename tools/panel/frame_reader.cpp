@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "link/frame.h"
 
@@ -78,11 +79,13 @@ std::vector<Frame> FramesOfStream(std::span<const std::uint8_t> stream) {
   while (at < stream.size()) {
     const std::size_t chunk = std::min<std::size_t>(1 + stream[at] % 64, stream.size() - at);
     auto got = reader.Feed(stream.subspan(at, chunk));
-    frames.insert(frames.end(), got.begin(), got.end());
+    frames.insert(frames.end(), std::make_move_iterator(got.begin()),
+                  std::make_move_iterator(got.end()));
     at += chunk;
   }
   auto rest = reader.LineIdle();
-  frames.insert(frames.end(), rest.begin(), rest.end());
+  frames.insert(frames.end(), std::make_move_iterator(rest.begin()),
+                std::make_move_iterator(rest.end()));
   return frames;
 }
 

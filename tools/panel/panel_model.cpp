@@ -79,6 +79,7 @@ Layout StartupLayout() {
   layout.lines = static_cast<int>(std::size(kStartupCodes));
   const auto names = NamesOf(ConverterFamily::kThreePhase);
   const auto units = UnitsOf(ConverterFamily::kThreePhase);
+  layout.entries.reserve(static_cast<std::size_t>(layout.screens * layout.lines));
   for (int s = 0; s < layout.screens; ++s) {
     for (const std::uint8_t code : kStartupCodes) {
       const auto item = static_cast<std::size_t>(ItemOfCode(ConverterFamily::kThreePhase, code));
@@ -91,6 +92,7 @@ Layout StartupLayout() {
 Bytes ReadReply(const Layout& layout) {
   Bytes payload{layout.family, layout.seconds, static_cast<std::uint8_t>(layout.screens - 1),
                 static_cast<std::uint8_t>(layout.lines)};
+  payload.reserve(payload.size() + 2 * layout.entries.size());
   for (const auto& entry : layout.entries) {
     payload.push_back(0x00);
     payload.push_back(entry.code);
