@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/catalogue.h"
+#include "platform/byte_count.h"
 #include "platform/cp1251.h"
 
 namespace tavik {
@@ -265,7 +266,7 @@ std::string DescribeSize(std::size_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
   if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
     return std::to_string(bytes >> 10) + " KiB";
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  return ByteCount(bytes);
 }
 
 std::string FormatLayoutFile(const PanelLayout& layout) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 #include "link/frame.h"
 #include "tools/panel/frame_reader.h"
@@ -116,6 +117,19 @@ TEST(PanelModel, NotesTheTestCounterAndKeepsSilent) {
   const Bytes first = BuildFrame(kFunctionDisplayTest, Bytes(160, 0x9A));
   panel.Answer(FramesOfStream(first).at(0));
   EXPECT_FALSE(panel.lastTest()->wellFormed);
+}
+
+// The monitor's notes count bytes in English: "1 byte", never "1 bytes".
+TEST(PanelModel, NotesCountBytesWithTheRightPlural) {
+  PanelModel panel;
+  for (const auto& [payload, note] : {
+           std::pair{Bytes{0x07}, "frame of function 0x33, 1 byte: not ours, ignored"},
+           std::pair{Bytes{0x07, 0x08}, "frame of function 0x33, 2 bytes: not ours, ignored"},
+       }) {
+    EXPECT_EQ(panel.Answer(Frame{0x33, payload}).note, note);
+  }
+  EXPECT_EQ(panel.Answer(Frame{kFunctionDisplayTest, Bytes{0x9A}}).note,
+            "test frame of 1 byte: ignored");
 }
 
 TEST(FrameReader, FindsFramesInAnyChunkingAmongGarbage) {

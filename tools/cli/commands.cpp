@@ -16,6 +16,7 @@
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "link/open_failure_text.h"
+#include "platform/byte_count.h"
 #include "tools/cli/layout_input.h"
 #include "tools/cli/messages.h"
 #include "tools/cli/output_file.h"
@@ -30,10 +31,6 @@ constexpr std::uint32_t kTestPeriodMs = 300;
 
 std::string FileName(const std::string& path) {
   return path == "-" ? "<stdin>" : path;
-}
-
-std::string ByteCount(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 // An empty --port names no port; it is a bad argument, not a port that failed to open.

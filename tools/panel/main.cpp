@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "link/frame.h"
+#include "platform/byte_count.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_display.h"
 #include "tools/panel/panel_model.h"
@@ -191,9 +192,9 @@ void Answer(int fd, const Reaction& reaction, const PanelOptions& options, Chatt
   if (!answer.empty())
     Send(fd, answer, options.lineRate);
   if (answered > 0) {
-    std::printf("-> %zu of %zu bytes", answered, reaction.answer.size());
+    std::printf("-> %zu of %s", answered, ByteCount(reaction.answer.size()).c_str());
     if (options.noiseBytes > 0)
-      std::printf(" after %zu bytes of line noise", options.noiseBytes);
+      std::printf(" after %s of line noise", ByteCount(options.noiseBytes).c_str());
     std::puts(options.lateMs > 0 ? " (late)" : "");
   }
   if (options.chatter && !chatter.on)
@@ -266,8 +267,8 @@ int Run(const PanelOptions& options) {
       frames = reader.LineIdle();
     }
     if (reader.Skipped() != skippedShown) {
-      std::printf("<- %zu bytes that were no frame (bad CRC, cut short or garbage)\n",
-                  reader.Skipped() - skippedShown);
+      std::printf("<- %s that were no frame (bad CRC, cut short or garbage)\n",
+                  ByteCount(reader.Skipped() - skippedShown).c_str());
       skippedShown = reader.Skipped();
     }
     for (const auto& frame : frames) {

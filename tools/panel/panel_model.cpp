@@ -6,6 +6,7 @@
 
 #include "layout/catalogue.h"
 #include "link/frame.h"
+#include "platform/byte_count.h"
 
 namespace tavik::panel {
 
@@ -110,8 +111,8 @@ Reaction PanelModel::Answer(const Frame& frame) {
       return OnTest(frame.payload);
     default:
       return {{},
-              Format("frame of function 0x%02X, %zu bytes: not ours, ignored", frame.function,
-                     frame.payload.size())};
+              Format("frame of function 0x%02X, %s: not ours, ignored", frame.function,
+                     ByteCount(frame.payload.size()).c_str())};
   }
 }
 
@@ -136,7 +137,9 @@ Reaction PanelModel::OnWrite(const Bytes& payload) {
       names.entries.push_back(std::move(entry));
     }
     if (!in.WholeAndGood())
-      return {{}, Format("names frame of %zu bytes does not add up: refused", payload.size())};
+      return {
+          {},
+          Format("names frame of %s does not add up: refused", ByteCount(payload.size()).c_str())};
     const auto note = Format("names frame: family %d, %d s, %d screens of %d lines", names.family,
                              names.seconds, names.screens, names.lines);
     names_ = std::move(names);
@@ -150,7 +153,8 @@ Reaction PanelModel::OnWrite(const Bytes& payload) {
       entry.unit = in.CountedText();
     if (!in.WholeAndGood())
       return {{},
-              Format("units frame of %zu bytes does not match the names: refused", payload.size())};
+              Format("units frame of %s does not match the names: refused",
+                     ByteCount(payload.size()).c_str())};
     layout_ = std::move(layout);
     names_.reset();
     return {Ack(kFunctionLayoutWrite, kUnitsFrame), "units frame: layout stored", true};
@@ -168,7 +172,7 @@ Reaction PanelModel::OnRead(const Bytes& payload) {
 
 Reaction PanelModel::OnTest(const Bytes& payload) {
   if (payload.size() != kTestGroups * 4)
-    return {{}, Format("test frame of %zu bytes: ignored", payload.size())};
+    return {{}, Format("test frame of %s: ignored", ByteCount(payload.size()).c_str())};
   TestCounter test;
   test.pattern = payload[1];
   test.value = FromBcd(payload[2], test.wellFormed) * 100 + FromBcd(payload[3], test.wellFormed);
