@@ -2,6 +2,7 @@
 #include "platform/cp1251.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace tavik {
 
@@ -22,6 +23,22 @@ char16_t CodePointOf(unsigned char byte) {
   if (byte >= 0xC0)
     return static_cast<char16_t>(0x0410 + (byte - 0xC0));
   return kHighHalf[byte - 0x80];
+}
+
+// The byte of a code point, '?' when the code page has none: ASCII and the 64 letters А..я
+// directly, the rest from the table.
+char ByteOf(char32_t cp) {
+  if (cp < 0x80)
+    return static_cast<char>(cp);
+  if (cp >= 0x0410 && cp <= 0x044F)
+    return static_cast<char>(0xC0 + (cp - 0x0410));
+  if (cp != 0xFFFD) {
+    for (unsigned i = 0; i < std::size(kHighHalf); ++i) {
+      if (kHighHalf[i] == cp)
+        return static_cast<char>(0x80 + i);
+    }
+  }
+  return '?';
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -73,14 +90,7 @@ Text Utf8ToCp1251(std::string_view utf8) {
     for (std::size_t k = 1; k < len; ++k)
       cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += len;
-    char byte = '?';
-    for (unsigned b = 0; b < 256; ++b) {
-      if (CodePointOf(static_cast<unsigned char>(b)) == cp && cp != 0xFFFD) {
-        byte = static_cast<char>(b);
-        break;
-      }
-    }
-    out += byte;
+    out += ByteOf(cp);
   }
   return out;
 }
