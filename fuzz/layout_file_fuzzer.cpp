@@ -21,6 +21,14 @@ bool Mentions(const tavik::LayoutFileError& error, std::string_view words) {
   return error.problem().find(words) != std::string::npos;
 }
 
+std::string Repeated(std::string_view unit, std::size_t times) {
+  std::string all;
+  all.reserve(unit.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    all += unit;
+  return all;
+}
+
 }  // namespace
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
@@ -29,6 +37,7 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 // that deep nesting is reached and not only stumbled on one bracket at a time.
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
                                                std::size_t maxSize, unsigned int seed) {
+  constexpr std::size_t kMostDepth = 4096;
   std::minstd_rand random(seed);
   const bool objects = random() % 2 == 0;
   const std::string_view open = objects ? R"({"a":)" : "[";
@@ -36,16 +45,24 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
   const std::size_t most = size < maxSize ? (maxSize - size) / (open.size() + close.size()) : 0;
   if (random() % 8 != 0 || most == 0)
     return LLVMFuzzerMutate(data, size, maxSize);
-  const std::size_t depth = 1 + random() % std::min<std::size_t>(most, 4096);
+  const std::size_t depth = 1 + random() % std::min(most, kMostDepth);
   const std::size_t from = random() % (size + 1);
   const std::size_t to = from + random() % (size - from + 1);
+  // The brackets are cut from runs made once: appending them one by one took longer than the
+  // run the input was for.
+  static const std::string objectOpens = Repeated(R"({"a":)", kMostDepth),
+                           arrayOpens = Repeated("[", kMostDepth),
+                           objectCloses = Repeated("}", kMostDepth),
+                           arrayCloses = Repeated("]", kMostDepth);
+  const std::string_view opens = objects ? objectOpens : arrayOpens;
+  const std::string_view closes = objects ? objectCloses : arrayCloses;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::string wrapped(text.substr(0, from));
-  for (std::size_t i = 0; i < depth; ++i)
-    wrapped += open;
+  std::string wrapped;
+  wrapped.reserve(size + depth * (open.size() + close.size()));
+  wrapped += text.substr(0, from);
+  wrapped += opens.substr(0, depth * open.size());
   wrapped += text.substr(from, to - from);
-  for (std::size_t i = 0; i < depth; ++i)
-    wrapped += close;
+  wrapped += closes.substr(0, depth * close.size());
   wrapped += text.substr(to);
   std::memcpy(data, wrapped.data(), wrapped.size());
   return wrapped.size();
