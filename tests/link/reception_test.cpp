@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/clock_contract.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 
@@ -206,6 +207,12 @@ TEST(WaitReply, CancelledClockEndsTheWaitWithoutReadingWhatWaits) {
   EXPECT_EQ(line->polls, 2);
   EXPECT_TRUE(rx.empty());
   EXPECT_EQ(line->input.size(), 2u);
+}
+
+// The machine's monotonic clock, as tests and benchmarks wait on it.
+TEST(SystemClock, PausesNeverEndEarlyAndAPollCostsOnePause) {
+  testing::ExpectPausesNeverEndEarly(SystemClock());
+  testing::ExpectAPausePerPollOfTheReceptionRule(SystemClock());
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <limits>
 
 namespace tavik {
 
@@ -55,13 +58,16 @@ bool StopSignals::SleepFor(std::chrono::milliseconds wait) {
   using SteadyClock = std::chrono::steady_clock;
   const auto until = SteadyClock::now() + wait;
   while (g_received == 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
-    if (left <= 0)
+    const auto left = until - SteadyClock::now();
+    if (left <= SteadyClock::duration::zero())
       return true;
+    // Rounded up: a pause cut to whole milliseconds by truncation would end early, and a caller
+    // waiting for the next millisecond tick would then spin through polls of 0 ms.
+    const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     pollfd wake{g_wakePipe[0], POLLIN, 0};
     // A signal ends the poll with EINTR, or makes the pipe readable if it came just before.
-    ::poll(&wake, g_wakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left));
+    ::poll(&wake, g_wakePipe[0] >= 0 ? 1 : 0,
+           static_cast<int>(std::min<std::int64_t>(leftMs, std::numeric_limits<int>::max())));
   }
   return false;
 }
