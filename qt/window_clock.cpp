@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <thread>
@@ -53,12 +52,12 @@ bool IsWindow(const QObject& object) {
 
 }  // namespace
 
-WindowClock::WindowClock() = default;
-
-WindowClock::~WindowClock() {
-  if (loop_ != nullptr)
-    loop_->quit();
+WindowClock::WindowClock() {
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);  // not a coarse timer, which may fire 5 % early
 }
+
+WindowClock::~WindowClock() = default;
 
 std::uint32_t WindowClock::Ticks() {
   return MonotonicTicks();
@@ -68,35 +67,41 @@ void WindowClock::Sleep(std::uint32_t ms) {
   if (cancelled_ || ms == 0)
     return;
   QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || loop_ != nullptr) {
+  if (app == nullptr || waiting_) {
     // No events to run, or already inside a pause (nothing the window runs may wait).
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
-  // The loop sleeps in the system until an event or the timer comes: no spinning.
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.setTimerType(Qt::PreciseTimer);  // a pause never ends early
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timer.start(static_cast<int>(std::min<std::uint32_t>(ms, 1u << 30)));
+  using Steady = std::chrono::steady_clock;
+  const auto deadline = Steady::now() + std::chrono::milliseconds(ms);
   dropping_ = !dropsInput || dropsInput();
-  app->installEventFilter(this);
-  loop_ = &loop;
   // Kept input waits in the system's queue for the program's own loop, after the handler.
-  loop.exec(dropping_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-  loop_ = nullptr;
+  const QEventLoop::ProcessEventsFlags flags =
+      QEventLoop::WaitForMoreEvents |
+      (dropping_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  app->installEventFilter(this);
+  waiting_ = true;
+  // Each round sleeps in the system until an event or the timer comes: no spinning. A round
+  // ended by another event before the deadline starts the next on the same timer.
+  for (auto left = deadline - Steady::now(); !cancelled_ && left > Steady::duration::zero();
+       left = deadline - Steady::now()) {
+    if (!wake_.isActive())
+      wake_.start(std::chrono::ceil<std::chrono::milliseconds>(left));
+    QCoreApplication::processEvents(flags);
+  }
+  wake_.stop();
+  waiting_ = false;
   app->removeEventFilter(this);
 }
 
 void WindowClock::Cancel() {
   cancelled_ = true;
-  if (loop_ != nullptr)
-    loop_->quit();
+  if (waiting_)
+    wake_.start(0);  // the round in progress ends at once
 }
 
 bool WindowClock::eventFilter(QObject* watched, QEvent* event) {
-  if (loop_ == nullptr)
+  if (!waiting_)
     return false;
   if (IsUserInput(*event)) {
     // Dropped, not put off: nothing the user did in a wait acts after it. (Input that is kept

@@ -6,15 +6,18 @@
 // during the short pause of a display-test tick they are kept until the pause is over, so that a
 // click on "Стоп тест" is never lost. A close of the window cancels the clock, so that the
 // exchange ends at once.
+//
+// A pause runs the application's own event processing until its deadline, woken by one kept
+// timer: no event loop of its own to start and quit, whose quit costs the processor a further
+// round of the event dispatcher at each of the exchange's polls, two hundred a second.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
 #include "link/clock.h"
-
-class QEventLoop;
 
 namespace tavik {
 
@@ -35,7 +38,7 @@ class WindowClock final : public QObject, public Clock {
   // is ending.
   void Cancel();
   // A pause is in progress: events are being run from inside an exchange.
-  bool Waiting() const { return loop_ != nullptr; }
+  bool Waiting() const { return waiting_; }
   // The pause in progress throws the user's input away (rather than keeping it for after).
   bool DroppingInput() const { return Waiting() && dropping_; }
 
@@ -50,7 +53,8 @@ class WindowClock final : public QObject, public Clock {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QEventLoop* loop_ = nullptr;
+  QTimer wake_;  // wakes the event processing at a pause's deadline
+  bool waiting_ = false;
   bool cancelled_ = false;
   bool dropping_ = true;
 };

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "qt/window_clock.h"
+#include "tests/support/clock_contract.h"
 
 namespace tavik {
 namespace {
@@ -29,6 +30,12 @@ TEST(WindowClock, ACancelEndsThePauseInProgressAndEveryLaterOne) {
   clock.Sleep(60'000);
   EXPECT_TRUE(clock.Cancelled());
   EXPECT_LT(clock.Ticks() - start, 60'000u) << "a pause was waited out";
+}
+
+TEST(WindowClock, PausesNeverEndEarlyAndAPollCostsOnePause) {
+  WindowClock clock;
+  testing::ExpectPausesNeverEndEarly(clock);
+  testing::ExpectAPausePerPollOfTheReceptionRule(clock);
 }
 
 }  // namespace
