@@ -20,6 +20,7 @@
 #include "link/frame.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
+#include "tests/support/other_user.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
@@ -116,12 +117,10 @@ TEST_F(PanelOnPty, VerifyAgreesWithAPanelThatKeptTheLayout) {
   EXPECT_EQ(frames.size(), 3u);
 }
 
-// The tool as an ordinary user runs it: root's privileges dropped for real.
-std::vector<std::string> AsNobody(std::vector<std::string> args) {
-  const std::vector<std::string> setpriv{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                         "--clear-groups"};
-  args.insert(args.begin(), setpriv.begin(), setpriv.end());
-  return args;
+// The tool as an ordinary user runs it: a copy that user may run, root's privileges dropped.
+std::vector<std::string> CliAsNobody(testing::FolderForAll& folder, std::vector<std::string> args) {
+  args.insert(args.begin(), folder.Copy(TAVIK_CLI_PATH));
+  return testing::AsNobody(std::move(args));
 }
 
 const std::string kName = "tavik-cli: ";  // every error line starts with it
@@ -145,11 +144,13 @@ TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
   ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);  // anyone could use it, were it free
   const testing::LineState before = testing::LineState::Of(held);
 
+  testing::FolderForAll forAll;
+  ASSERT_TRUE(forAll.ok());
   const std::vector<std::string> write{"write", "--port", pty.SlavePath(),
-                                       kExamples + "/pellan.json"};
+                                       forAll.Copy(kExamples + "/pellan.json")};
   for (const bool root : {true, false}) {
     SCOPED_TRACE(root ? "root" : "nobody");
-    Child child(root ? Cli(write) : AsNobody(Cli(write)));
+    Child child(root ? Cli(write) : CliAsNobody(forAll, write));
     const auto outcome = child.Finish([this] { ServeOnce(); });
     EXPECT_EQ(outcome.exitCode, 3);
     EXPECT_EQ(outcome.err,
@@ -162,6 +163,8 @@ TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
 
 TEST_F(PanelOnPty, FailedOpenNamesThePortTheCauseAndWhatToDo) {
   ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0600), 0);  // root's alone, as a port outside dialout
+  testing::FolderForAll forAll;
+  ASSERT_TRUE(forAll.ok());
   const std::string tooLong = "/tmp/" + std::string(250, 'p');
   struct Case {
     std::string port;
@@ -179,7 +182,7 @@ TEST_F(PanelOnPty, FailedOpenNamesThePortTheCauseAndWhatToDo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);
     const std::vector<std::string> read{"read", "--port", c.port};
-    Child child(c.asNobody ? AsNobody(Cli(read)) : Cli(read));
+    Child child(c.asNobody ? CliAsNobody(forAll, read) : Cli(read));
     const auto outcome = child.Finish([this] { ServeOnce(); });
     EXPECT_EQ(outcome.exitCode, 3);
     EXPECT_EQ(outcome.err, kName + c.port + ": " + kOpenFailed + "\n" + kName + c.cause + "\n");

@@ -37,6 +37,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"
+#include "tests/support/other_user.h"
 #include "tools/cli/commands.h"
 
 namespace tavik {
@@ -354,15 +355,16 @@ TEST(SaveAsUser, AFailedSaveLeavesTheFileAsItWasAndSaysWhy) {
                                         QFileDevice::ReadOther | QFileDevice::ExeOther |
                                         QFileDevice::ReadGroup | QFileDevice::ExeGroup));
 
-  QProcess child;
+  // The child is this test program, run from a copy the ordinary user may run.
+  testing::FolderForAll forAll;
+  ASSERT_TRUE(forAll.ok());
+  const std::string self = forAll.Copy(QCoreApplication::applicationFilePath().toStdString());
+  ASSERT_FALSE(self.empty());
   QStringList arguments;
-  if (::geteuid() == 0) {
-    arguments << "--reuid=nobody"
-              << "--regid=nogroup"
-              << "--clear-groups";
-  }
-  arguments << QCoreApplication::applicationFilePath() << "--save-as-user" << path;
-  child.start(::geteuid() == 0 ? QStringLiteral("setpriv") : arguments.takeFirst(), arguments);
+  for (const auto& argument : testing::AsNobody({self, "--save-as-user", path.toStdString()}))
+    arguments << QString::fromStdString(argument);
+  QProcess child;
+  child.start(arguments.takeFirst(), arguments);
   ASSERT_TRUE(child.waitForFinished(30000));
   const QString said = QString::fromUtf8(child.readAllStandardOutput());
   EXPECT_EQ(child.exitCode(), 0) << said.toStdString()
