@@ -75,7 +75,10 @@ std::optional<OutputFile> OutputFile::Prepare(const std::string& path, std::ostr
 
   const fs::path where(target);
   const fs::path folder = where.has_parent_path() ? where.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + where.filename().string() + ".tavik-XXXXXX")).string();
+  // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "." + string.
+  std::string hidden(".");
+  hidden.append(where.filename().string()).append(".tavik-XXXXXX");
+  std::string temporary = (folder / hidden).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
     CannotWrite(path, std::strerror(errno), err);
