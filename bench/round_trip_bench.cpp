@@ -2,7 +2,8 @@
 // Write and read round trips against a running tavik-panel --line-rate, over pseudo-terminals
 // joined by a paced line (bench/paced_line.h) and the program's own port backend, each timed from
 // opening the port to closing it. Each is set against what the line itself forces on it
-// (bench/line_time.h), computed from the bytes the exchange really sent and received.
+// (bench/line_time.h), computed from the bytes the exchange really sent and received. The
+// exchanges pause on the clock tavik-cli waits on, whose pauses a stop signal ends.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include "link/layout_exchange.h"
 #include "qt/qt_serial_port.h"
 #include "tools/panel/panel_process.h"
+#include "tools/signals/stop_signals.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct Figure {
   int disturbed = 0;
 };
 Figure g_write, g_read;
+SignalClock g_clock;
 
 // The layout the window starts with: five screens of eight three-phase parameters.
 PanelLayout StartupLayout() {
@@ -122,7 +125,7 @@ void BM_WriteRoundTrip(benchmark::State& state) {
         Bytes tx, rx;
         replies = 2;               // names frame and units frame are each answered
         pausesMs = kUnitsPauseMs;  // between them
-        const auto outcome = WriteLayout(port, SystemClock(), layout, tx, rx);
+        const auto outcome = WriteLayout(port, g_clock, layout, tx, rx);
         return outcome == WriteOutcome::kOk && IsWholeFrame(rx) ? Outcome::kWhole
                                                                 : Outcome::kDisturbed;
       },
@@ -137,7 +140,7 @@ void BM_ReadRoundTrip(benchmark::State& state) {
         Bytes tx, rx;
         replies = 1;
         pausesMs = 0;
-        const bool answered = RequestLayout(port, SystemClock(), tx, rx);
+        const bool answered = RequestLayout(port, g_clock, tx, rx);
         return answered && IsWholeFrame(rx) ? Outcome::kWhole : Outcome::kDisturbed;
       },
       g_read);

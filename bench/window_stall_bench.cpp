@@ -3,10 +3,8 @@
 // with the dialog's own handlers on the program's window, waiting on its clock, over a silent
 // pseudo-terminal. A probe timer of the window ticks every few milliseconds; the longest interval
 // in which it could not tick is how long the window's event processing stalled (goal: below
-// 50 ms, a delay a user does not see in a repaint). A second write, without the probe, gives the
-// processor time over the wall time of its waits (goal: below 0.02).
-#include <time.h>
-
+// 50 ms, a delay a user does not see in a repaint). What the waits cost the processor is measured
+// on the shipped program, by bench/shipped_waits_bench.cpp.
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -27,17 +25,10 @@ using namespace tavik;
 using Steady = std::chrono::steady_clock;
 
 constexpr double kStallGoalMs = 50;
-constexpr double kCpuGoal = 0.02;
 constexpr int kProbeMs = 2;
 
 double Ms(Steady::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double ProcessCpuSeconds() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // Notes the longest interval between two of its ticks, the start and the end included.
@@ -116,13 +107,6 @@ int main(int argc, char** argv) {
   if (!expectNoReply("read"))
     return 1;
 
-  const double cpu0 = ProcessCpuSeconds();
-  const auto wall0 = Steady::now();
-  dialog.OnClickedWrite();
-  const double wallS = Ms(Steady::now() - wall0) / 1000;
-  const double cpuRatio = (ProcessCpuSeconds() - cpu0) / wallS;
-  if (!expectNoReply("write"))
-    return 1;
   dialog.OnDestroy();
   window.SetEventSink(nullptr);
 
@@ -130,9 +114,7 @@ int main(int argc, char** argv) {
               writeStallMs, kStallGoalMs, writeStallMs / kStallGoalMs);
   std::printf("window stall during a read on a silent panel: %.1f ms / %.0f ms = %.3f\n",
               readStallMs, kStallGoalMs, readStallMs / kStallGoalMs);
-  std::printf("CPU over wall time of a write's waits in the window: %.4f / %.2f = %.3f\n", cpuRatio,
-              kCpuGoal, cpuRatio / kCpuGoal);
-  std::printf("  (probe every %d ms; the write took %.1f s; platform %s)\n", kProbeMs, wallS,
+  std::printf("  (probe every %d ms; platform %s)\n", kProbeMs,
               qPrintable(QGuiApplication::platformName()));
   return 0;
 }
