@@ -26,6 +26,8 @@ class CountingPort final : public SerialPort {
     return byte;
   }
 
+  void DiscardInput() override { port_->DiscardInput(); }
+
   void Close() { port_.reset(); }
 
   std::size_t sent() const { return sent_; }

@@ -8,8 +8,12 @@ namespace tavik {
 
 namespace {
 
+// What waits from before a frame is sent (the rest of a reply that came in parts, the late reply
+// to an exchange that was given up) is thrown away first: a reply is only ever taken for one to
+// the frame just sent, and a straggler never passes for an acceptance the panel did not give.
 void Send(SerialPort& port, std::uint8_t function, const Bytes& payload, Bytes& tx) {
   tx = BuildFrame(function, payload);
+  port.DiscardInput();
   SendFrame(port, tx);
 }
 

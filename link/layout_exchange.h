@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The exchanges with the panel as sequences on an open port, shared by the window and the
 // command-line tool. Each leaves the last frame sent in `tx` and the last reply in `rx`; opening,
-// closing and telling the user are the caller's.
+// closing and telling the user are the caller's. Before each frame goes out, whatever waits in the
+// input queue from before is thrown away, so a reply always answers the frame just sent.
 #pragma once
 
 #include <cstdint>

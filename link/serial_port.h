@@ -25,6 +25,8 @@ class SerialPort {
   virtual std::optional<std::uint32_t> BytesWaiting() = 0;
   // The oldest waiting byte; nullopt when none can be read.
   virtual std::optional<std::uint8_t> ReadByte() = 0;
+  // Throws away whatever waits in the input queue, so that what comes next is new.
+  virtual void DiscardInput() = 0;
 };
 
 // What the system knows of a port's device; what it does not know stays empty.

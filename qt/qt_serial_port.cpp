@@ -70,6 +70,11 @@ class QtSerialPort final : public SerialPort {
     return static_cast<std::uint32_t>(queued) + static_cast<std::uint32_t>(port_->bytesAvailable());
   }
 
+  void DiscardInput() override {
+    if (!failed_)
+      port_->clear(QSerialPort::Input);  // Qt's own buffer and the system's queue
+  }
+
   std::optional<std::uint8_t> ReadByte() override {
     if (failed_)
       return std::nullopt;

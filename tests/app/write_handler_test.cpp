@@ -102,9 +102,9 @@ TEST_F(WriteExchange, NoReplyToTheUnitsFrame) {
   EXPECT_FALSE(line->open);
 }
 
-TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAnswerTheSecondFrame) {
-  // The panel answers the names frame late in a second burst, during the pause: still queued
-  // when the units frame goes out, it counts as that frame's reply.
+TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAreNoReplyToTheSecondFrame) {
+  // The panel answers the names frame late in a second burst, during the pause: thrown away
+  // before the units frame goes out, it cannot pass for that frame's reply, which never comes.
   line->onWrite = [](testing::FakeLine& l, const Bytes&) {
     if (l.writes.size() == 1)
       l.Queue(Hex("06"));
@@ -115,8 +115,8 @@ TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAnswerTheSecondFrame) {
   };
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   EXPECT_EQ(line->writes.size(), 2u);
-  EXPECT_EQ(dlg.m_rxBytes, Hex("15"));
-  ExpectOneBox(kDone, "OK!", BoxIcon::kWarning);
+  EXPECT_EQ(line->discarded, Hex("15"));
+  ExpectOneBox(kNoReply, "Error!", BoxIcon::kWarning);
 }
 
 TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +116,49 @@ TEST_F(PanelOnPty, VerifyAgreesWithAPanelThatKeptTheLayout) {
       Run({"write", "--verify", "--port", pty.SlavePath(), kExamples + "/dcm2.json"});
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(frames.size(), 3u);
+}
+
+// A panel that acknowledges the names frame, then sends more that is no answer to anything, and
+// never answers the units frame: the rest of an acknowledgement that came in two parts, or a
+// second acknowledgement during the pause. Neither may pass for the units frame's acceptance.
+TEST_F(PanelOnPty, WhatArrivesBeforeTheUnitsFrameIsNoAcceptanceOfIt) {
+  using Steady = std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    std::size_t firstPart;  // bytes of the acknowledgement sent at once
+    int laterMs;            // when the rest, or the acknowledgement again, follows
+  };
+  const Case cases[] = {{"an acknowledgement in two parts 20 ms apart", 3, 20},
+                        {"a second acknowledgement 100 ms later", 6, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frames.clear();
+    Bytes later;
+    Steady::time_point laterAt;
+    Child child(Cli({"write", "--port", pty.SlavePath(), kExamples + "/pellan.json"}));
+    const auto outcome = child.Finish([&] {
+      for (const auto& frame : reader.Feed(pty.Receive(1, 0))) {
+        frames.push_back(BuildFrame(frame.function, frame.payload));
+        if (frames.size() > 1)
+          continue;  // the units frame goes unanswered
+        const Bytes ack = model.Answer(frame).answer;
+        ASSERT_EQ(ack.size(), 6u);
+        pty.Send(Bytes(ack.begin(), ack.begin() + static_cast<long>(c.firstPart)));
+        later = c.firstPart < ack.size()
+                    ? Bytes(ack.begin() + static_cast<long>(c.firstPart), ack.end())
+                    : ack;
+        laterAt = Steady::now() + std::chrono::milliseconds(c.laterMs);
+      }
+      if (!later.empty() && Steady::now() >= laterAt) {
+        pty.Send(later);
+        later.clear();
+      }
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "tavik-cli: Нет ответа\n");
+    EXPECT_TRUE(outcome.out.empty()) << "no success is reported";
+    EXPECT_EQ(frames.size(), 2u) << "names and units";
+  }
 }
 
 // The tool as an ordinary user runs it: a copy that user may run, root's privileges dropped.

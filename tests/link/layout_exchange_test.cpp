@@ -94,6 +94,42 @@ TEST_F(Sequences, TestFrameIsSentWithoutWaitingForAReply) {
   EXPECT_EQ(clock.TotalSlept(), kTestPauseMs);
 }
 
+// Bytes that were waiting before a frame went out are no reply to it: thrown away before the
+// frame is sent, they can neither pass for the panel's acceptance nor spoil the reply that follows.
+TEST_F(Sequences, AReplyInPartsAcceptsTheNamesFrameOnlyAndTheUnitsFrameGoesUnanswered) {
+  // The names frame's acknowledgement comes in two parts: the first is taken as the reply, the
+  // second arrives later and would have passed for the units frame's.
+  line->onWrite = [](FakeLine& l, const Bytes&) {
+    if (l.writes.size() == 1)
+      l.Queue({0x80, 0x6D, 0x01});
+  };
+  clock.onSleep = [&](std::uint32_t ms) {
+    if (ms == kUnitsPauseMs)
+      line->Queue({0x00, 0x2F, 0x50});
+  };
+  EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kNoReplyToUnits);
+  EXPECT_EQ(line->writes.size(), 2u);
+  EXPECT_EQ(line->discarded, Hex("00 2F 50"));
+  EXPECT_TRUE(rx.empty());
+}
+
+TEST_F(Sequences, EveryFrameIsSentOnAnEmptyQueue) {
+  const Bytes reply = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
+  line->Queue(Hex("80 6D 01 00 2F 50"));  // a late acknowledgement of an earlier write
+  line->onWrite = [&](FakeLine& l, const Bytes&) {
+    EXPECT_TRUE(l.input.empty()) << "frame " << l.writes.size() << " sent with bytes waiting";
+    l.Queue(reply);
+  };
+  EXPECT_TRUE(RequestLayout(port, clock, tx, rx));
+  EXPECT_EQ(rx, reply);
+  line->Queue({0x55});  // a stray byte on the line
+  EXPECT_EQ(WriteLayout(port, clock, PellanLayout(), tx, rx), WriteOutcome::kOk);
+  line->Queue({0x55});
+  SendTestFrame(port, clock, 0x90, TestCounter{0, 1}, tx);
+  EXPECT_EQ(line->writes.size(), 4u);
+  EXPECT_EQ(line->discards, 4);
+}
+
 // The program is asked to end at one point of a write; the write ends there with nothing more sent.
 struct CancelPoint {
   const char* name;

@@ -140,6 +140,7 @@ TEST(WaitReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
       arrived_ = true;
       return port_.ReadByte();
     }
+    void DiscardInput() override { port_.DiscardInput(); }
 
    private:
     FakePort& port_;
@@ -182,6 +183,7 @@ TEST(WaitReply, PortFailingWhileTheReplyIsReadIsATimeout) {
         return std::nullopt;
       return 0x55;
     }
+    void DiscardInput() override {}
     int reads = 0;
   } port;
   FakeClock clock;

@@ -26,6 +26,8 @@ struct FakeLine {
   // Runs before each status query, e.g. to let bytes arrive in steps.
   std::function<void(FakeLine&)> onPoll;
   int polls = 0;
+  int discards = 0;
+  Bytes discarded;  // every byte DiscardInput threw away, in order
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };
@@ -54,6 +56,11 @@ class FakePort final : public SerialPort {
     if (line_->failed)
       return std::nullopt;
     return static_cast<std::uint32_t>(line_->input.size());
+  }
+  void DiscardInput() override {
+    ++line_->discards;
+    line_->discarded.insert(line_->discarded.end(), line_->input.begin(), line_->input.end());
+    line_->input.clear();
   }
   std::optional<std::uint8_t> ReadByte() override {
     if (line_->failed || line_->input.empty())
