@@ -17,6 +17,9 @@ std::string OpenFailureText(const OpenFailure& failure) {
     case OpenCause::kNameTooLong:
       return "Слишком длинный путь к порту для его файла блокировки. Укажите более короткую "
              "ссылку на устройство.";
+    case OpenCause::kBadLockFile:
+      return "Файл блокировки порта " + failure.systemText +
+             ". Удалите его, если порт не занят другой программой.";
     case OpenCause::kOther:
       break;
   }

@@ -45,6 +45,7 @@ enum class OpenCause {
   kNotPresent,    // there is no such device, or it has gone
   kNotSerial,     // the path names something that is not a serial port
   kNameTooLong,   // the path is too long for the name of the port's lock file
+  kBadLockFile,   // the port's lock file is no lock file (systemText names it and says how)
   kOther,         // anything else; systemText says what
 };
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <string>
 
@@ -36,6 +39,8 @@ const char* CauseName(OpenCause cause) {
       return "not serial";
     case OpenCause::kNameTooLong:
       return "name too long";
+    case OpenCause::kBadLockFile:
+      return "bad lock file";
     case OpenCause::kOther:
       return "other";
   }
@@ -96,6 +101,56 @@ TEST(PortOpen, LongestPathTheLockFileTakesOpens) {
   OpenFailure failure;
   EXPECT_NE(QtPortProvider().Open(longest.path(), failure), nullptr)
       << CauseName(failure.cause) << ": " << failure.systemText;
+}
+
+// Anyone may write to /var/lock. What stands there under a port's lock name and is no lock file
+// refuses the port at once, under the device's name and through a link alike, and says which
+// file it is; it never blocks the open (a FIFO) or reads without end (a link to /dev/zero).
+TEST(PortOpen, ALockFileThatIsNoLockFileRefusesThePortAndIsNamed) {
+  if (::access("/var/lock", W_OK) != 0)
+    GTEST_SKIP() << "/var/lock is not ours to write";
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  const fs::path dir = fs::temp_directory_path() / ("tavik-lock-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string link = (dir / "panel").string();
+  fs::create_symlink(pty.SlavePath(), link);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); }},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", lockFile); }},
+      {"an empty file", [&] { std::ofstream{lockFile}; }},
+      {"an oversized file", [&] { std::ofstream(lockFile) << std::string(4096, '1'); }},
+      {"no PID", [&] { std::ofstream(lockFile) << "\x01\x02\x03"; }},
+  };
+  QtPortProvider provider;
+  for (const auto& c : cases) {
+    for (const std::string& port : {pty.SlavePath(), link}) {
+      SCOPED_TRACE(std::string(c.name) + " through " + port);
+      fs::remove(lockFile);
+      c.make();
+      OpenFailure failure;
+      EXPECT_EQ(provider.Open(port, failure), nullptr);
+      EXPECT_STREQ(CauseName(failure.cause), CauseName(OpenCause::kBadLockFile));
+      EXPECT_EQ(failure.systemText.rfind(lockFile, 0), 0u) << failure.systemText;
+    }
+  }
+  // A lock file of a process that has gone is stale, in UUCP's form or in Qt's (the PID, then
+  // the program's and the host's names): the port opens.
+  const pid_t gone = ::fork();
+  if (gone == 0)
+    ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  fs::remove(lockFile);
+  std::ofstream(lockFile) << gone << "\ntavik\nhost\n";
+  OpenFailure failure;
+  EXPECT_NE(provider.Open(link, failure), nullptr) << failure.systemText;
+  fs::remove(lockFile);
+  fs::remove_all(dir);
 }
 
 // Another program on the port, with the locks it takes; set apart by line settings of its own.
