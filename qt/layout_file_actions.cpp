@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/layout_file_actions.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QUrl>
 
 #include "layout/layout_load.h"
+#include "layout/replaced_file.h"
 #include "qt/qt_window.h"
 #include "res/control_ids.h"
 
@@ -267,6 +270,9 @@ bool LayoutFileActions::SaveTo(const QString& path) {
     document_.CannotSave(name, file.errorString().toStdString());
     return false;
   }
+  struct stat replaced {};
+  if (::stat(QFile::encodeName(path).constData(), &replaced) == 0)
+    TakeOwnerAndMode(file.handle(), replaced);
   file.write(text->data(), static_cast<qint64>(text->size()));
   if (!file.commit()) {
     document_.CannotSave(name, file.errorString().toStdString());

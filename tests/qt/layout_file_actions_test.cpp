@@ -6,6 +6,7 @@
 // and the wheel.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -217,6 +218,28 @@ TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
   } nothing;
   LayoutFileActions later(another, nothing, dir_.filePath(QStringLiteral("settings.ini")));
   EXPECT_EQ(later.LastFolder(), QFileInfo(path).absolutePath());
+}
+
+TEST_F(WindowFiles, ASaveOverAUsersFileLeavesItTheirsWithItsMode) {
+  const QString path = dir_.filePath(QStringLiteral("users.json"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("the user's layout\n");
+  file.close();
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 65534 : ::geteuid();  // nobody, where we may give it away
+  const gid_t group = root ? 65534 : ::getegid();
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+  ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+
+  ASSERT_TRUE(actions().SaveTo(path));
+  EXPECT_EQ(ReadAll(path).toStdString(), FormatLayoutFile(dialog_.ShownLayout()));
+  struct stat saved {};
+  ASSERT_EQ(::stat(name.constData(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, owner);
+  EXPECT_EQ(saved.st_gid, group);
+  EXPECT_EQ(saved.st_mode & 07777, 0640u);
 }
 
 TEST_F(WindowFiles, ALayoutNeverSavedClosesWithoutAQuestion) {
