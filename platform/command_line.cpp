@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/command_line.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace tavik {
@@ -77,6 +78,60 @@ PrefixLines::PrefixLines(std::ostream& stream, std::string prefix)
 PrefixLines::~PrefixLines() {
   stream_.flush();
   stream_.rdbuf(buffer_.Target());
+}
+
+bool TerminalSafeOutput::Buffer::PutLine() {
+  errno = 0;
+  const bool put =
+      line_.empty() || target_->sputn(line_.data(), static_cast<std::streamsize>(line_.size())) ==
+                           static_cast<std::streamsize>(line_.size());
+  line_.clear();
+  if (!put && firstError == 0)
+    firstError = errno != 0 ? errno : EIO;
+  return put;
+}
+
+TerminalSafeOutput::Buffer::int_type TerminalSafeOutput::Buffer::overflow(int_type ch) {
+  if (traits_type::eq_int_type(ch, traits_type::eof()))
+    return traits_type::not_eof(ch);
+  const char c = traits_type::to_char_type(ch);
+  line_ += filter_.Feed(c);
+  if (c == '\n' && !PutLine())
+    return traits_type::eof();
+  return ch;
+}
+
+int TerminalSafeOutput::Buffer::sync() {
+  // A character not yet whole waits for its last bytes.
+  if (!PutLine())
+    return -1;
+  errno = 0;
+  if (target_->pubsync() == 0)
+    return 0;
+  if (firstError == 0)
+    firstError = errno != 0 ? errno : EIO;
+  return -1;
+}
+
+bool TerminalSafeOutput::Buffer::Finish() {
+  line_ += filter_.Finish();
+  return PutLine();
+}
+
+TerminalSafeOutput::TerminalSafeOutput(std::ostream& stream)
+    : stream_(stream), buffer_(stream.rdbuf()) {
+  stream_.rdbuf(&buffer_);
+}
+
+int FirstWriteError(const std::ostream& stream) {
+  const auto* buffer = dynamic_cast<const TerminalSafeOutput::Buffer*>(stream.rdbuf());
+  return buffer != nullptr ? buffer->firstError : 0;
+}
+
+TerminalSafeOutput::~TerminalSafeOutput() {
+  buffer_.Finish();
+  stream_.rdbuf(buffer_.Target());
+  stream_.flush();
 }
 
 }  // namespace tavik

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_text.h"
+
 namespace tavik {
 
 // Exit code of a command line that cannot be run as given (nothing has been done).
@@ -51,5 +53,42 @@ class PrefixLines {
   std::ostream& stream_;
   Buffer buffer_;
 };
+
+// While it lives, what is written to `stream` reaches it safe for a terminal (see
+// platform/terminal_text.h): a name or value quoted from outside cannot act on the terminal.
+class TerminalSafeOutput {
+ public:
+  explicit TerminalSafeOutput(std::ostream& stream);
+  ~TerminalSafeOutput();
+  TerminalSafeOutput(const TerminalSafeOutput&) = delete;
+  TerminalSafeOutput& operator=(const TerminalSafeOutput&) = delete;
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(std::streambuf* target) : target_(target) {}
+    std::streambuf* Target() const { return target_; }
+    bool Finish();
+    int firstError = 0;  // errno of the first write that failed
+
+   protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+   private:
+    bool PutLine();  // a whole line goes out in one write, as a terminal should get it
+    std::streambuf* target_;
+    TerminalSafeFilter filter_;
+    std::string line_;
+  };
+  std::ostream& stream_;
+  Buffer buffer_;
+
+  friend int FirstWriteError(const std::ostream& stream);
+};
+
+// The errno of the first write to `stream` that failed while a TerminalSafeOutput was on it, else
+// 0: the failure may come long before anyone asks (the output is written as it fills).
+int FirstWriteError(const std::ostream& stream);
 
 }  // namespace tavik

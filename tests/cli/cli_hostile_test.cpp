@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -236,6 +237,115 @@ TEST_F(Hostile, OutputThatCannotBeWrittenIsReportedAndLosesNoFile) {
     EXPECT_EQ(FileText(saved), "the layout saved before\n");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);  // no temporary file left
+}
+
+// `tavik-cli ... | :`: the reader of the output is gone before the tool writes. Every command
+// ends with exit 5 and says why, the port closed in order, instead of dying by SIGPIPE.
+TEST_F(Hostile, AClosedPipeOnTheOutputEndsEveryCommandWithExitFiveAndThePortInOrder) {
+  const auto closedPipe = [] {
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a command
+    int ends[2];
+    if (::pipe(ends) != 0)
+      ::_exit(126);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+  };
+  const LineState before = SettingsOf(pty.SlavePath());
+  const std::vector<std::vector<std::string>> commands = {
+      {"read", "--port", pty.SlavePath()},
+      {"write", "--port", pty.SlavePath(), kExamples + "/pellan.json"},
+      {"ports"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    const auto end = Run(command, closedPipe);
+    EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.exitCode, 5);
+    EXPECT_NE(end.err.find("standard output: cannot write: Broken pipe"), std::string::npos)
+        << end.err;
+    EXPECT_EQ(SettingsOf(pty.SlavePath()), before);
+  }
+  ExpectPortUsable();
+}
+
+// `read -o` replaces a file whole: by a new file renamed over it, which takes the old one's owner,
+// group and mode, and whose temporary name fits a folder entry whatever the name.
+TEST_F(Hostile, ReadIntoAFileKeepsItsOwnerAndModeAndTakesAnyNameThatFits) {
+  const std::string usersFile = File("users.json", "the user's layout\n");
+  const std::string longName = File(std::string(250, 'n') + ".json", "a layout\n");
+  struct stat user {};
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 65534 : ::geteuid();  // nobody, where we may give it away
+  const gid_t group = root ? 65534 : ::getegid();
+  ASSERT_EQ(::chown(usersFile.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(usersFile.c_str(), 0600), 0);
+  for (const auto& file : {usersFile, longName}) {
+    SCOPED_TRACE(file.size() > 200 ? "a name of 255 bytes" : "a user's file, mode 0600");
+    const auto end = Run({"read", "--port", pty.SlavePath(), "-o", file});
+    EXPECT_EQ(end.exitCode, 0) << end.err;
+    EXPECT_NE(FileText(file).find("\"converter\""), std::string::npos);
+  }
+  ASSERT_EQ(::stat(usersFile.c_str(), &user), 0);
+  EXPECT_EQ(user.st_uid, owner);
+  EXPECT_EQ(user.st_gid, group);
+  EXPECT_EQ(user.st_mode & 07777, 0600u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2) << "no temporary file left";
+}
+
+// What a terminal would act on, anywhere in `text`: a C0 control but the line end, DEL, a C1
+// control, a bidirectional override or isolate, or a byte of broken UTF-8.
+std::string FirstTerminalControl(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80             ? 1
+                         : (byte & 0xE0) == 0xC0 ? 2
+                         : (byte & 0xF0) == 0xE0 ? 3
+                         : (byte & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+    if (length == 0 || i + length > text.size())
+      return "a broken UTF-8 byte at " + std::to_string(i);
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        return "a broken UTF-8 sequence at " + std::to_string(i);
+    }
+    const std::string c = text.substr(i, length);
+    if ((length == 1 && ((byte < 0x20 && byte != '\n') || byte == 0x7F)) ||
+        (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
+        (c >= "\xe2\x80\xaa" && c <= "\xe2\x80\xae") ||
+        (c >= "\xe2\x81\xa6" && c <= "\xe2\x81\xa9"))
+      return "a control at " + std::to_string(i);
+    i += length;
+  }
+  return {};
+}
+
+// Names and values from outside that would act on a terminal: a file name that retitles and
+// clears it, a port path and an output path with escapes, a broken UTF-8 byte, a C1 control and a
+// right-to-left override inside a layout file. The tool names each in its message, escaped.
+TEST_F(Hostile, NoControlFromOutsideReachesTheTerminal) {
+  const std::string retitles = File("ev\x1b]0;TITLE\ail\x1b[2J.json", "{");
+  const std::string brokenByte = File("broken.json", "{\"converter\": \"\x9b\"}");
+  const std::string c1 = File("c1.json", "{\"converter\": \"\\u009b31m\"}");
+  const std::string rtl = File("rtl.json", "{\"converter\": \"\xe2\x80\xaenosj.lave\"}");
+  const std::string layout = kExamples + "/pellan.json";
+  const std::vector<std::vector<std::string>> commands = {
+      {"write", "--port", pty.SlavePath(), retitles},
+      {"write", "--port", pty.SlavePath(), brokenByte},
+      {"write", "--port", pty.SlavePath(), c1},
+      {"write", "--port", pty.SlavePath(), rtl},
+      {"write", "--port", "/dev/tavik\x1b[2J\xc2\x9b", layout},
+      {"read", "--port", pty.SlavePath(), "-o", (dir / "no\x1b]0;X\a/out.json").string()},
+  };
+  for (const auto& command : commands) {
+    const std::string& named = command.back() == layout ? command[2] : command.back();
+    SCOPED_TRACE(::testing::PrintToString(named));
+    const auto end = Run(command);
+    EXPECT_NE(end.exitCode, 0);
+    EXPECT_FALSE(end.err.empty());
+    EXPECT_EQ(FirstTerminalControl(end.err), "") << ::testing::PrintToString(end.err);
+    EXPECT_EQ(FirstTerminalControl(end.out), "") << ::testing::PrintToString(end.out);
+  }
 }
 
 }  // namespace

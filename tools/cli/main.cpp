@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/command_line.h"
 #include "qt/qt_serial_port.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/output_file.h"
@@ -17,9 +18,15 @@ int main(int argc, char** argv) {
   tavik::cli::HoldClosedStandardDescriptors();
   // A file size limit makes a write fail with EFBIG, which is reported, instead of killing us.
   ::signal(SIGXFSZ, SIG_IGN);
+  // A reader of our output that has gone (`tavik-cli read | :`) makes a write fail with EPIPE,
+  // which is reported as exit 5 once the port is closed in order, instead of killing us.
+  ::signal(SIGPIPE, SIG_IGN);
   // SIGINT, SIGTERM and SIGHUP end waits and pauses at once; the command then returns as on any
   // failure, which closes the port with its settings restored and its lock released.
   tavik::StopSignals::Install();
+  // Names, paths and values quoted from outside reach the terminal with their controls escaped.
+  const tavik::TerminalSafeOutput safeOut(std::cout);
+  const tavik::TerminalSafeOutput safeErr(std::cerr);
 
   int code = tavik::cli::kExitOk;
   {

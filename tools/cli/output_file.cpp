@@ -10,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "layout/replaced_file.h"
+#include "platform/command_line.h"
+
 namespace tavik::cli {
 
 namespace {
@@ -43,9 +46,9 @@ std::optional<OutputFile> OutputFile::Prepare(const std::string& path, std::ostr
   namespace fs = std::filesystem;
   std::error_code error;
   std::string target = path;
-  mode_t mode = 0666 & ~CurrentUmask();
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
+  const bool replacing = ::stat(path.c_str(), &info) == 0;
+  if (replacing) {
     if (!S_ISREG(info.st_mode)) {
       CannotWrite(path,
                   S_ISDIR(info.st_mode) ? "a directory"
@@ -64,7 +67,6 @@ std::optional<OutputFile> OutputFile::Prepare(const std::string& path, std::ostr
       CannotWrite(path, std::strerror(errno), err);
       return std::nullopt;
     }
-    mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
     CannotWrite(path, std::strerror(errno), err);
     return std::nullopt;
@@ -75,16 +77,16 @@ std::optional<OutputFile> OutputFile::Prepare(const std::string& path, std::ostr
 
   const fs::path where(target);
   const fs::path folder = where.has_parent_path() ? where.parent_path() : fs::path(".");
-  // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "." + string.
-  std::string hidden(".");
-  hidden.append(where.filename().string()).append(".tavik-XXXXXX");
-  std::string temporary = (folder / hidden).string();
+  std::string temporary = (folder / ReplacementName(where.filename().string())).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
     CannotWrite(path, std::strerror(errno), err);
     return std::nullopt;
   }
-  ::fchmod(fd, mode);
+  if (replacing)
+    TakeOwnerAndMode(fd, info);
+  else
+    ::fchmod(fd, 0666 & ~CurrentUmask());  // mkstemp makes it 0600
   return OutputFile(path, std::move(target), std::move(temporary), fd);
 }
 
@@ -134,7 +136,7 @@ bool FlushChecked(std::ostream& out, const std::string& name, std::ostream& err)
   out.flush();
   if (out)
     return true;
-  const int why = errno;
+  const int why = FirstWriteError(out) != 0 ? FirstWriteError(out) : errno;
   err << name << ": cannot write: " << (why != 0 ? std::strerror(why) : "the output failed")
       << '\n';
   return false;
