@@ -6,11 +6,14 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -286,6 +289,53 @@ TEST(PanelProgram, WriteThenReadReproducesTheFile) {
   EXPECT_EQ(FileText(saved.string()), FileText(file));
   ::kill(panel.pid(), SIGTERM);
   EXPECT_EQ(panel.Finish().exitCode, 0);
+}
+
+// A tool killed in the middle of an exchange (SIGKILL, or SIGQUIT without a core) cannot put the
+// port back. As a device forgets the exclusive-use flag with its last close, so does the virtual
+// panel: the next run finds the port free, and leaves it as it found it.
+TEST(PanelProgram, AToolKilledInAnExchangeLeavesThePortToTheNextRun) {
+  const auto link = std::filesystem::temp_directory_path() /
+                    ("tavik-cli-test-killed-" + std::to_string(::getpid()));
+  Child panel({TAVIK_PANEL_PATH, "--silent", "--link", link.string()});
+  for (int i = 0; i < 500 && !std::filesystem::is_symlink(link); ++i)
+    ::usleep(10'000);
+  ASSERT_TRUE(std::filesystem::is_symlink(link));
+  const std::string terminal = std::filesystem::read_symlink(link).string();
+  const auto flagOf = [&terminal] {
+    const int fd = ::open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    int exclusive = -1;
+    ::ioctl(fd, TIOCGEXCL, &exclusive);
+    ::close(fd);
+    return exclusive;
+  };
+  for (const int signal : {SIGKILL, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    Child killed(Cli({"read", "--port", link.string()}), [] {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+    });
+    for (int i = 0; i < 500 && flagOf() != 1; ++i)  // the tool holds the port, waiting
+      ::usleep(2'000);
+    ASSERT_EQ(flagOf(), 1);
+    ::kill(killed.pid(), signal);
+    EXPECT_EQ(killed.Finish().signal, signal);
+    for (int i = 0; i < 500 && flagOf() != 0; ++i)
+      ::usleep(2'000);
+    EXPECT_EQ(flagOf(), 0) << "the port is left refused";
+  }
+  const int fd = ::open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  const testing::LineState before = testing::LineState::Of(fd);
+  const auto test = Child(Cli({"test", "--port", link.string(), "--frames", "1"})).Finish();
+  EXPECT_EQ(test.exitCode, 0) << test.err;
+  EXPECT_EQ(testing::LineState::Of(fd), before);
+  ::close(fd);
+  ::kill(panel.pid(), SIGTERM);
+  EXPECT_EQ(panel.Finish().exitCode, 0);
+  // The killed tools' lock files are stale, and would be taken for such; they go all the same.
+  std::string lockName = link.string();
+  std::replace(lockName.begin(), lockName.end(), '/', '_');
+  std::filesystem::remove("/var/lock/LCK.." + lockName);
 }
 
 }  // namespace

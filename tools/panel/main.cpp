@@ -5,6 +5,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -75,6 +78,69 @@ struct Terminal {
     if (master >= 0)
       ::close(master);
   }
+};
+
+// Whether a process other than this one has the device open: a look through the descriptors in
+// /proc, those of the processes this user may look into.
+bool OthersHaveOpen(dev_t device) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const std::string self = std::to_string(::getpid());
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const std::string pid = process.path().filename().string();
+    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::error_code unreadable;  // another user's process, or one that has just ended
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
+      struct stat info {};
+      if (::stat(fd.path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device)
+        return true;
+    }
+  }
+  return false;
+}
+
+// A device forgets its exclusive-use flag (TIOCEXCL) when the last program that opened it has
+// gone, whatever ended that program. A pseudo-terminal whose other side is held open keeps the
+// flag, and a program killed during an exchange would leave the port refused to every later
+// one. So the panel watches the terminal's closes (inotify, which may merge notes that come
+// together, so it is told when, not how many) and, once no other program has it open, clears the
+// flag, as the device would.
+class LastClose {
+ public:
+  // After the panel's own open of the terminal, through `hold`.
+  void Watch(const std::string& terminal, int hold) {
+    struct stat info {};
+    if (::fstat(hold, &info) != 0)
+      return;
+    device_ = info.st_rdev;
+    hold_ = hold;
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, terminal.c_str(), IN_CLOSE) < 0) {
+      ::close(fd_);
+      fd_ = -1;  // without it the flag stays as a held pseudo-terminal keeps it
+    }
+  }
+  ~LastClose() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  int Descriptor() const { return fd_; }
+
+  // Takes the notes that have come; clears the flag once nobody else has the terminal open.
+  void Take() {
+    alignas(inotify_event) char events[4096];
+    while (::read(fd_, events, sizeof events) > 0) {
+    }
+    int exclusive = 0;
+    if (::ioctl(hold_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0 && !OthersHaveOpen(device_))
+      ::ioctl(hold_, TIOCNXCL);
+  }
+
+ private:
+  int fd_ = -1;
+  int hold_ = -1;
+  dev_t device_ = 0;
 };
 
 // A symbolic link to the terminal that lives as long as the program.
@@ -218,6 +284,8 @@ int Run(const PanelOptions& options) {
     return 1;
 
   StopSignals::Install();  // the wait below returns at once, also for a signal just before it
+  LastClose lastClose;
+  lastClose.Watch(terminal.slavePath, terminal.slaveHold);
 
   std::printf("%s\n", terminal.slavePath.c_str());
   std::fflush(stdout);
@@ -243,13 +311,16 @@ int Run(const PanelOptions& options) {
       wakeAt = std::min(wakeAt, Clock::now() + milliseconds(1));  // a byte every 0.57 ms
     const auto wait = std::chrono::duration_cast<milliseconds>(wakeAt - Clock::now()).count();
     const bool talkWhenWritable = chatter.on && !options.lineRate;
-    pollfd fds[2] = {
+    // A descriptor below 0 (one that could not be had) is passed over by poll.
+    pollfd fds[3] = {
         {terminal.master, static_cast<short>(POLLIN | (talkWhenWritable ? POLLOUT : 0)), 0},
-        {StopSignals::WakeDescriptor(), POLLIN, 0}};
+        {StopSignals::WakeDescriptor(), POLLIN, 0},
+        {lastClose.Descriptor(), POLLIN, 0}};
     const pollfd& pfd = fds[0];
-    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1,
-                             static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000))) -
-                      (fds[1].revents != 0 ? 1 : 0);
+    const int ready = ::poll(fds, 3, static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000))) -
+                      (fds[1].revents != 0 ? 1 : 0) - (fds[2].revents != 0 ? 1 : 0);
+    if (fds[2].revents & POLLIN)
+      lastClose.Take();
     if (ready < 0 && errno != EINTR) {
       std::fprintf(stderr, "tavik-panel: %s\n", std::strerror(errno));
       return 1;
