@@ -52,6 +52,25 @@ void LayoutFiles::CannotSave(const std::string& path, const std::string& reason)
                      Text("Error!"), BoxIcon::kWarning);
 }
 
+void LayoutFiles::NoteStart() {
+  startText_ = FormatLayoutFile(dialog_.ShownLayout());
+}
+
+std::optional<std::string> LayoutFiles::UnsavedText() const {
+  std::string shown = FormatLayoutFile(dialog_.ShownLayout());
+  if (shown == (path_.empty() ? startText_ : fileText_))
+    return std::nullopt;
+  return shown;
+}
+
+bool LayoutFiles::OpenUnsaved(std::string_view text) {
+  if (!Open(text, "recovery.json"))
+    return false;
+  path_.clear();  // no file of the user's holds it
+  fileText_.clear();
+  return true;
+}
+
 bool LayoutFiles::IsModified() const {
   return !path_.empty() && FormatLayoutFile(dialog_.ShownLayout()) != fileText_;
 }

@@ -36,11 +36,20 @@ class LayoutFiles {
   // there is no file.
   bool IsModified() const;
 
+  // The layout as shown is where the work starts from: what UnsavedText compares with while no
+  // file is open.
+  void NoteStart();
+  // The layout as file text when it holds work not saved anywhere; nullopt otherwise.
+  std::optional<std::string> UnsavedText() const;
+  // Takes kept work into the dialog as a layout of no file (the start it compares with stays).
+  bool OpenUnsaved(std::string_view text);
+
  private:
   CTavikDlg& dialog_;
   Window& window_;
   std::string path_;
   std::string fileText_;  // the layout of the file, as FormatLayoutFile writes it
+  std::string startText_;
 };
 
 // The name of a file without its folders, for the title and the boxes.

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "qt/qt_serial_port.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window.h"
+#include "qt/stop_on_signal.h"
 #include "res/control_ids.h"
 
 #ifndef TAVIK_VERSION
@@ -63,7 +65,8 @@ bool HasDisplay() {
 
 }  // namespace
 
-int CTavikApp::Run(int argc, char** argv) {
+int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
+  stopDescriptor_ = stopDescriptor;
   StartOptions options;
   if (const auto exit = ReadStartOptions({argv + 1, argv + argc}, options, std::cout, std::cerr))
     return *exit;
@@ -99,8 +102,13 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
   DialogLayoutFiles layoutFiles(dialog, window);
   dialog.OnInitDialog();
+  layoutFiles.files().NoteStart();
 
   if (options.screenshotFile.isEmpty()) {
+    const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
+    // Once the window shows: work kept when a signal ended the last run is offered back.
+    QTimer::singleShot(0, &window.Dialog(),
+                       [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
     window.Exec();  // the result is of no interest
   } else if (!SaveScreenshot(window, options.screenshotFile)) {
     exitCode_ = 1;

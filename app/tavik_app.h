@@ -48,6 +48,8 @@ class DialogLayoutFiles final : public LayoutDocument {
   std::string Path() const override { return files_.Path(); }
   bool IsModified() const override { return files_.IsModified(); }
   void WriteAndCheck() override;
+  std::optional<std::string> UnsavedText() const override { return files_.UnsavedText(); }
+  bool OpenUnsaved(std::string_view text) override { return files_.OpenUnsaved(text); }
 
  private:
   CTavikDlg& dialog_;
@@ -69,7 +71,8 @@ std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartO
 class CTavikApp {
  public:
   // Runs the whole program and returns its exit code. Makes the QApplication itself.
-  int Run(int argc, char** argv);
+  // `stopDescriptor` becomes readable once a stop signal has come (-1: none is watched).
+  int Run(int argc, char** argv, int stopDescriptor = -1);
 
  protected:
   // Runs the dialog until it ends; false, as there is nothing to do afterwards.
@@ -80,6 +83,7 @@ class CTavikApp {
 
   Text title_;
   int exitCode_ = 0;
+  int stopDescriptor_ = -1;
 };
 
 // The application title: the program file's name without its extension. It is the caption of

@@ -19,11 +19,14 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QUrl>
+#include <cstdio>
 
 #include "layout/layout_load.h"
 #include "layout/replaced_file.h"
 #include "qt/qt_window.h"
+#include "qt/recovery_file.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -68,6 +71,40 @@ LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileN
   }
 }
 
+bool DefaultAskToRecover(QWidget& parent) {
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                  QStringLiteral("Программа была остановлена сигналом, когда макет не был "
+                                 "сохранён, и макет сбережён.\nВосстановить его?"),
+                  QMessageBox::Yes | QMessageBox::No, &parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Восстановить"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+// The file the settings live in, the user's own when none is given.
+QString SettingsPath(const QString& given) {
+  if (!given.isEmpty())
+    return given;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+         QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
+         QStringLiteral(".conf");
+}
+
+// Settings from the file, or none when something other than a regular file stands there: a FIFO
+// would hold the start up for good, a device would be read without end.
+std::unique_ptr<QSettings> OpenSettings(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    std::fprintf(stderr,
+                 "%s: %s is not a regular file: no settings are read or kept; remove it to have "
+                 "them again\n",
+                 qPrintable(QCoreApplication::applicationName()), qPrintable(path));
+    return nullptr;
+  }
+  return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
 // The one local .json file a drag carries, or an empty string.
 QString DroppedLayout(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
@@ -85,13 +122,13 @@ LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
                                      const QString& settingsFile)
     : window_(window),
       document_(document),
-      settings_(settingsFile.isEmpty()
-                    ? std::make_unique<QSettings>()
-                    : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)),
+      settingsFile_(SettingsPath(settingsFile)),
+      settings_(OpenSettings(settingsFile_)),
       caption_(window.Dialog().windowTitle()) {
   chooseFileToOpen = DefaultChooseToOpen;
   chooseFileToSave = DefaultChooseToSave;
   askToSave = DefaultAskToSave;
+  askToRecover = DefaultAskToRecover;
 
   QDialog& dialog = window_.Dialog();
   AddAction(QStringLiteral("Открыть макет…"), QKeySequence::Open, [this] { OpenChosen(); });
@@ -312,12 +349,33 @@ void LayoutFileActions::RefreshTitle() {
   dialog.setWindowModified(document_.IsModified());
 }
 
+bool LayoutFileActions::KeepUnsavedWork() {
+  const auto text = document_.UnsavedText();
+  return !text || RecoveryFile::BesideSettings(settingsFile_).Keep(*text);
+}
+
+void LayoutFileActions::OfferKeptWork() {
+  const RecoveryFile kept = RecoveryFile::BesideSettings(settingsFile_);
+  const auto text = kept.Read();
+  if (!text)
+    return;
+  const bool take = askToRecover(window_.Dialog());
+  if (window_.EndResult())
+    return;  // the window ended while it asked (a stop signal): the work stays kept
+  kept.Remove();
+  if (take)
+    document_.OpenUnsaved(*text);
+  RefreshTitle();
+}
+
 QString LayoutFileActions::LastFolder() const {
-  const QString folder = settings_->value(kLastFolderKey).toString();
+  const QString folder = settings_ ? settings_->value(kLastFolderKey).toString() : QString();
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void LayoutFileActions::RememberFolder(const QString& path) {
+  if (!settings_)
+    return;
   settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
   settings_->sync();
 }

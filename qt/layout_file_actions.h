@@ -39,6 +39,11 @@ class LayoutDocument {
   virtual std::string Path() const = 0;  // empty: no file
   virtual bool IsModified() const = 0;
   virtual void WriteAndCheck() = 0;
+  // The layout as file text when it holds work not saved anywhere (changed since its file was
+  // opened or saved, or since the start when there is no file); nullopt otherwise. Tells nobody.
+  virtual std::optional<std::string> UnsavedText() const = 0;
+  // Takes kept work back as a layout of no file, or tells the user why not.
+  virtual bool OpenUnsaved(std::string_view text) = 0;
 
  protected:
   ~LayoutDocument() = default;
@@ -69,6 +74,12 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   void WriteAndCheck();         // Ctrl+Shift+W, while "Запись" is enabled
   void ClickScreen(int index);  // Ctrl+1..Ctrl+5: as a click on an enabled screen button
 
+  // At an end where nothing can be asked (a stop signal): work not saved anywhere goes to the
+  // recovery file beside the settings. False when there was some and it could not be kept.
+  bool KeepUnsavedWork();
+  // At the start: work kept at such an end is offered back, and taken when the user agrees.
+  void OfferKeptWork();
+
   // The window's title: the template's caption, after the file's name and its unsaved mark.
   void RefreshTitle();
   QString LastFolder() const;
@@ -81,6 +92,7 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   std::function<QString(QWidget& parent, const QString& suggested)> chooseFileToSave;
   enum class Answer { kSave, kDiscard, kCancel };
   std::function<Answer(QWidget& parent, const QString& fileName)> askToSave;
+  std::function<bool(QWidget& parent)> askToRecover;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,7 +106,8 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   QtWindow& window_;
   LayoutDocument& document_;
   WindowEvents* target_ = nullptr;
-  std::unique_ptr<QSettings> settings_;
+  QString settingsFile_;
+  std::unique_ptr<QSettings> settings_;  // none when the settings file is no regular file
   QString caption_;
   QList<QAction*> menu_;
 };

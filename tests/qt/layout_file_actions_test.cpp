@@ -107,6 +107,20 @@ class WindowFiles : public ::testing::Test {
   std::vector<QString> asked_;
 };
 
+// A document with no layout behind it, for actions whose document does not matter.
+struct NoDocument final : LayoutDocument {
+  bool Open(std::string_view, const std::string&) override { return false; }
+  void CannotOpen(const std::string&, const std::string&) override {}
+  std::optional<std::string> SaveText() override { return std::nullopt; }
+  void Saved(const std::string&, std::string) override {}
+  void CannotSave(const std::string&, const std::string&) override {}
+  std::string Path() const override { return {}; }
+  bool IsModified() const override { return false; }
+  void WriteAndCheck() override {}
+  std::optional<std::string> UnsavedText() const override { return std::nullopt; }
+  bool OpenUnsaved(std::string_view) override { return false; }
+};
+
 // The frames tavik-cli write sends for a file.
 std::vector<Bytes> ToolFrames(const QString& file) {
   testing::FakePorts ports;
@@ -206,16 +220,7 @@ TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
 
   // The next run starts its file dialogs in the same folder.
   QtWindow another;
-  struct : LayoutDocument {
-    bool Open(std::string_view, const std::string&) override { return false; }
-    void CannotOpen(const std::string&, const std::string&) override {}
-    std::optional<std::string> SaveText() override { return std::nullopt; }
-    void Saved(const std::string&, std::string) override {}
-    void CannotSave(const std::string&, const std::string&) override {}
-    std::string Path() const override { return {}; }
-    bool IsModified() const override { return false; }
-    void WriteAndCheck() override {}
-  } nothing;
+  NoDocument nothing;
   LayoutFileActions later(another, nothing, dir_.filePath(QStringLiteral("settings.ini")));
   EXPECT_EQ(later.LastFolder(), QFileInfo(path).absolutePath());
 }
@@ -240,6 +245,19 @@ TEST_F(WindowFiles, ASaveOverAUsersFileLeavesItTheirsWithItsMode) {
   EXPECT_EQ(saved.st_uid, owner);
   EXPECT_EQ(saved.st_gid, group);
   EXPECT_EQ(saved.st_mode & 07777, 0640u);
+}
+
+// A FIFO where the settings file should be would hold the start up for good: the window reads
+// and keeps no settings instead.
+TEST(WindowSettings, AFifoInPlaceOfTheSettingsFileIsNeverOpened) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("tavik.conf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QtWindow window;
+  NoDocument nothing;
+  LayoutFileActions actions(window, nothing, fifo);
+  EXPECT_EQ(actions.LastFolder(), QDir::homePath());
+  EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "left as it was";
 }
 
 TEST_F(WindowFiles, ALayoutNeverSavedClosesWithoutAQuestion) {

@@ -8,25 +8,34 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/tavik_app.h"
 #include "app/tavik_dlg.h"
 #include "layout/catalogue.h"
+#include "layout/layout_file.h"
 #include "layout/layout_store.h"
 #include "qt/dialog_units.h"
 #include "res/control_ids.h"
 #include "tests/qt/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/tool_process.h"
 
 namespace tavik {
 namespace {
@@ -348,6 +357,37 @@ TEST(ProgramTest, ScreenshotRendersTheStartedWindowAndExits) {
   const QImage shot(file);
   const auto units = DialogBaseUnits::Of(DialogFont(res::MainDialogTemplate()));
   EXPECT_EQ(shot.size(), QSize(units.ToPixelsX(223), units.ToPixelsY(202)));
+}
+
+// The program as it runs: SIGTERM (the session ending), SIGINT and SIGHUP end it in order, then
+// by the same signal, also while it asks whether to take back work kept at an earlier such end;
+// that work stays kept.
+TEST(ProgramTest, EachStopSignalEndsTheWindowInOrder) {
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  for (const bool workKept : {false, true}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(::strsignal(signal)) + (workKept ? ", work kept" : ""));
+      QTemporaryDir config;
+      const QString kept = config.filePath(QStringLiteral("tavik/recovery.json"));
+      if (workKept) {
+        ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("tavik")));
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            FormatLayoutFile(PanelLayout{.converter = 4, .time = 3, .screens = 1, .lines = 3})
+                .c_str());
+      }
+      const std::string home = config.path().toStdString();
+      testing::ToolProcess program({TAVIK_PROGRAM, "--port", pty.SlavePath()},
+                                   [&home] { ::setenv("XDG_CONFIG_HOME", home.c_str(), 1); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // up, and asking if kept
+      ::kill(program.pid(), signal);
+      const auto end = program.Finish();
+      EXPECT_EQ(end.signal, signal) << end.err;
+      EXPECT_EQ(QFile::exists(kept), workKept);
+    }
+  }
 }
 
 // Help and version are answered before anything needs a display: where there is none at all.
