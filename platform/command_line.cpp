@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/command_line.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <utility>
 
 namespace tavik {
@@ -80,7 +86,60 @@ PrefixLines::~PrefixLines() {
   stream_.rdbuf(buffer_.Target());
 }
 
+std::string TerminalCharset(int fd) {
+  std::setlocale(LC_CTYPE, "");
+  const char* charset = ::nl_langinfo(CODESET);
+  if (!::isatty(fd) || charset == nullptr || std::strcmp(charset, "UTF-8") == 0)
+    return {};
+  return charset;
+}
+
+TerminalSafeOutput::Buffer::Buffer(std::streambuf* target, const std::string& charset)
+    : target_(target) {
+  if (charset.empty())
+    return;
+  const iconv_t converter = ::iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
+  if (converter != reinterpret_cast<iconv_t>(-1))
+    converter_ = converter;
+}
+
+TerminalSafeOutput::Buffer::~Buffer() {
+  if (converter_ != nullptr)
+    ::iconv_close(static_cast<iconv_t>(converter_));
+}
+
+namespace {
+
+// The line in the terminal's charset; a character it cannot show at all becomes "?".
+std::string Converted(void* converter, const std::string& utf8) {
+  const auto cd = static_cast<iconv_t>(converter);
+  std::string out;
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char chunk[256];
+  while (inLeft > 0) {
+    char* at = chunk;
+    std::size_t room = sizeof chunk;
+    const std::size_t done = ::iconv(cd, &in, &inLeft, &at, &room);
+    out.append(chunk, static_cast<std::size_t>(at - chunk));
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += '?';  // EILSEQ: no transliteration either; the filter let no broken UTF-8 through
+      std::size_t skip = 1;
+      while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
+        ++skip;
+      in += skip;
+      inLeft -= skip;
+    }
+  }
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // the next line starts from the initial state
+  return out;
+}
+
+}  // namespace
+
 bool TerminalSafeOutput::Buffer::PutLine() {
+  if (converter_ != nullptr && !line_.empty())
+    line_ = Converted(converter_, line_);
   errno = 0;
   const bool put =
       line_.empty() || target_->sputn(line_.data(), static_cast<std::streamsize>(line_.size())) ==
@@ -118,8 +177,8 @@ bool TerminalSafeOutput::Buffer::Finish() {
   return PutLine();
 }
 
-TerminalSafeOutput::TerminalSafeOutput(std::ostream& stream)
-    : stream_(stream), buffer_(stream.rdbuf()) {
+TerminalSafeOutput::TerminalSafeOutput(std::ostream& stream, const std::string& charset)
+    : stream_(stream), buffer_(stream.rdbuf(), charset) {
   stream_.rdbuf(&buffer_);
 }
 

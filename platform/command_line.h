@@ -54,11 +54,17 @@ class PrefixLines {
   Buffer buffer_;
 };
 
+// The character set a terminal on `fd` reads, by the locale, when it is not UTF-8: what is
+// written there must be converted. Empty for UTF-8 and for anything that is no terminal (a pipe
+// or a file takes the programs' UTF-8 as it is). Sets the program's locale from the environment.
+std::string TerminalCharset(int fd);
+
 // While it lives, what is written to `stream` reaches it safe for a terminal (see
 // platform/terminal_text.h): a name or value quoted from outside cannot act on the terminal.
+// Given a `charset`, each line is converted to it from UTF-8, what it lacks transliterated.
 class TerminalSafeOutput {
  public:
-  explicit TerminalSafeOutput(std::ostream& stream);
+  explicit TerminalSafeOutput(std::ostream& stream, const std::string& charset = {});
   ~TerminalSafeOutput();
   TerminalSafeOutput(const TerminalSafeOutput&) = delete;
   TerminalSafeOutput& operator=(const TerminalSafeOutput&) = delete;
@@ -66,7 +72,10 @@ class TerminalSafeOutput {
  private:
   class Buffer : public std::streambuf {
    public:
-    explicit Buffer(std::streambuf* target) : target_(target) {}
+    Buffer(std::streambuf* target, const std::string& charset);
+    ~Buffer() override;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
     std::streambuf* Target() const { return target_; }
     bool Finish();
     int firstError = 0;  // errno of the first write that failed
@@ -80,6 +89,7 @@ class TerminalSafeOutput {
     std::streambuf* target_;
     TerminalSafeFilter filter_;
     std::string line_;
+    void* converter_ = nullptr;  // an iconv_t, when a charset was given
   };
   std::ostream& stream_;
   Buffer buffer_;

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth          # a display for the window where the machine has none
   clang-format git    # the format check among the tests
   help2man            # the man pages, made from each program's --help
+  locales             # a KOI8-R locale, made by a test of output in the terminal's charset
   lintian appstream desktop-file-utils   # the packaging tests: lintian, AppStream, desktop entry
   "$@"
 )

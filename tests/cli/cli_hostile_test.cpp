@@ -3,6 +3,7 @@
 // every wait, layout files that never end, nest without end or hide a NUL byte, and outputs that
 // fail. Each case checks how the tool ended, what it said, that the port is usable by the next
 // run with its line settings as they were, and that no file was lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -346,6 +348,53 @@ TEST_F(Hostile, NoControlFromOutsideReachesTheTerminal) {
     EXPECT_EQ(FirstTerminalControl(end.err), "") << ::testing::PrintToString(end.err);
     EXPECT_EQ(FirstTerminalControl(end.out), "") << ::testing::PrintToString(end.out);
   }
+}
+
+// A terminal whose locale reads KOI8-R gets the messages in KOI8-R: the locale is made for the
+// test, and the tool's standard error is a pseudo-terminal.
+TEST_F(Hostile, MessagesReachATerminalInItsLocalesCharset) {
+  const fs::path locales = dir / "locales";
+  fs::create_directories(locales);
+  const std::string make =
+      "localedef -i ru_RU -f KOI8-R " + (locales / "ru_RU.KOI8-R").string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0)
+    GTEST_SKIP() << "no KOI8-R locale can be made here (Debian's package locales)";
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const std::string path = terminal.SlavePath(), localePath = locales.string();
+  const auto end = Run({"read", "--port", "/dev/tavik-no-such-port"}, [&] {
+    ::setenv("LOCPATH", localePath.c_str(), 1);
+    ::setenv("LC_ALL", "ru_RU.KOI8-R", 1);
+    const int tty = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    ::dup2(tty, STDERR_FILENO);
+  });
+  EXPECT_EQ(end.exitCode, 3);
+  const Bytes shown = terminal.Receive(4096, 500);
+  // "Ошибка открытия порта" in KOI8-R.
+  const std::string koi8 =
+      "\xef\xdb\xc9\xc2\xcb\xc1 \xcf\xd4\xcb\xd2\xd9\xd4\xc9\xd1 "
+      "\xd0\xcf\xd2\xd4\xc1";
+  const std::string text(shown.begin(), shown.end());
+  EXPECT_NE(text.find("/dev/tavik-no-such-port: " + koi8), std::string::npos)
+      << ::testing::PrintToString(text);
+  EXPECT_EQ(text.find("\xd0\x9e"), std::string::npos) << "UTF-8 on a KOI8-R terminal";
+}
+
+// A FIFO put in /var/lock under the port's lock name by any local user: the tool neither hangs
+// nor takes it for a lock, but says which file is wrong and what to do.
+TEST_F(Hostile, AFifoForALockFileRefusesThePortAndNamesIt) {
+  if (::access("/var/lock", W_OK) != 0)
+    GTEST_SKIP() << "/var/lock is not ours to write";
+  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0);
+  const auto end = Run({"read", "--port", pty.SlavePath()});
+  ::unlink(lockFile.c_str());
+  EXPECT_EQ(end.exitCode, 3);
+  EXPECT_NE(end.err.find("Файл блокировки порта " + lockFile +
+                         " — не обычный файл. Удалите его, если порт не занят другой программой."),
+            std::string::npos)
+      << end.err;
+  ExpectPortUsable();
 }
 
 }  // namespace

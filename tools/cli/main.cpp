@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   // failure, which closes the port with its settings restored and its lock released.
   tavik::StopSignals::Install();
   // Names, paths and values quoted from outside reach the terminal with their controls escaped.
-  const tavik::TerminalSafeOutput safeOut(std::cout);
-  const tavik::TerminalSafeOutput safeErr(std::cerr);
+  // On a terminal whose locale is not UTF-8 (KOI8-R, say) they are written in its charset.
+  const tavik::TerminalSafeOutput safeOut(std::cout, tavik::TerminalCharset(STDOUT_FILENO));
+  const tavik::TerminalSafeOutput safeErr(std::cerr, tavik::TerminalCharset(STDERR_FILENO));
 
   int code = tavik::cli::kExitOk;
   {
