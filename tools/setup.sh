@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev   # layout files and the command-line tool
   fonts-liberation    # Liberation Serif: Times New Roman's metrics, for the dialog's proportions
   xvfb xauth          # a display for the window where the machine has none
+  xdotool             # drives the real window in the test of its stop signals
   clang-format git    # the format check among the tests
   help2man            # the man pages, made from each program's --help
   locales             # a KOI8-R locale, made by a test of output in the terminal's charset
