@@ -73,8 +73,8 @@ LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileN
 
 bool DefaultAskToRecover(QWidget& parent) {
   QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-                  QStringLiteral("Программа была остановлена сигналом, когда макет не был "
-                                 "сохранён, и макет сбережён.\nВосстановить его?"),
+                  QStringLiteral("Когда программу в прошлый раз остановили, макет не был "
+                                 "сохранён. Он сбережён.\nВосстановить его?"),
                   QMessageBox::Yes | QMessageBox::No, &parent);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Восстановить"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
