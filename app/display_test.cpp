@@ -22,12 +22,16 @@ void CTavikDlg::OnClickedTest() {
     m_nTestState = 0;
     window_.SetTimer(res::kTestTimer, kTestPeriodMs);
   } else {
-    window_.KillTimer(res::kTestTimer);
-    m_btnWrite.EnableWindow(true);
-    m_btnRead.EnableWindow(true);
-    m_btnTest.SetWindowText(Text("Старт тест"_cp));
-    m_nTestState = 1;
+    StopTest();
   }
+}
+
+void CTavikDlg::StopTest() {
+  window_.KillTimer(res::kTestTimer);
+  m_btnWrite.EnableWindow(true);
+  m_btnRead.EnableWindow(true);
+  m_btnTest.SetWindowText(Text("Старт тест"_cp));
+  m_nTestState = 1;
 }
 
 void CTavikDlg::OnTimer(int) {
@@ -44,10 +48,7 @@ void CTavikDlg::OnTimer(int) {
   m_txFrame = BuildFrame(kFunctionDisplayTest, TestPayload(m_nTestPattern, counter));
 
   if (!open) {
-    m_btnWrite.EnableWindow(true);
-    m_btnRead.EnableWindow(true);
-    m_btnTest.SetWindowText(Text("Старт тест"_cp));
-    m_nTestState = 1;
+    StopTest();
     return;
   }
   SendTestFrame(*m_hComm, clock_, m_nTestPattern, counter, m_txFrame);

@@ -32,7 +32,10 @@ void CTavikDlg::FillPortList() {
 }
 
 void CTavikDlg::OnSelchangePort() {
-  // Any port selection stops the test ticks; the test itself stays "running" until stopped.
+  // Any port selection stops the display test, wholly: the ticks, and the button and the
+  // exchange buttons with them, which would otherwise say it runs while nothing is sent.
+  if (m_nTestState == 0)
+    StopTest();
   window_.KillTimer(res::kTestTimer);
   const int item = m_cbPort.GetCurSel();
   if (item > 0)

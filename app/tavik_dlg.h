@@ -85,6 +85,7 @@ class CTavikDlg : public WindowEvents {
   void ApplyReadReply();
   void OnClickedTest();
   void OnTimer(int timer);
+  void StopTest();  // the button, the timer and the exchange buttons back as before the start
   void OnWriteAndCheck();  // the write, then a read that only tells what differs
 
   // The layout as a whole, for layout files (layout_file_handlers.cpp).

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
@@ -143,14 +142,20 @@ LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
             [this] { WriteAndCheck(); });
   dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
 
-  // The screen keys, on the number row and on the number pad.
+  // The screen keys, on the number row and on the number pad, and on the menu.
+  auto* screens = new QAction(&dialog);
+  screens->setSeparator(true);
+  dialog.addAction(screens);
+  menu_.append(screens);
   for (int index = 0; index < 5; ++index) {
-    auto* shortcut = new QShortcut(&dialog);
     const auto key = static_cast<Qt::Key>(Qt::Key_1 + index);
-    shortcut->setKeys(
+    QAction* action = AddAction(QStringLiteral("Экран %1").arg(index + 1),
+                                QKeySequence(QKeyCombination(Qt::ControlModifier, key)),
+                                [this, index] { ClickScreen(index); });
+    action->setShortcuts(
         {QKeySequence(QKeyCombination(Qt::ControlModifier, key)),
          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key))});
-    QObject::connect(shortcut, &QShortcut::activated, this, [this, index] { ClickScreen(index); });
+    screenActions_.append(action);
   }
 
   // A file may be dropped anywhere on the window, an edit field included.
@@ -167,14 +172,15 @@ LayoutFileActions::~LayoutFileActions() {
     child->removeEventFilter(this);
 }
 
-void LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
-                                  std::function<void()> run) {
+QAction* LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
+                                      std::function<void()> run) {
   auto* action = new QAction(text, &window_.Dialog());
   action->setShortcut(keys);
   action->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
   window_.Dialog().addAction(action);
   menu_.append(action);
+  return action;
 }
 
 QList<QAction*> LayoutFileActions::MenuActions() const {
@@ -347,6 +353,9 @@ void LayoutFileActions::RefreshTitle() {
   if (dialog.windowTitle() != title)
     dialog.setWindowTitle(title);
   dialog.setWindowModified(document_.IsModified());
+  // A screen's entry as its button: greyed where the screen count leaves the button disabled.
+  for (int index = 0; index < screenActions_.size(); ++index)
+    screenActions_[index]->setEnabled(window_.IsWindowEnabled(res::kScreenRadios[index]));
 }
 
 bool LayoutFileActions::KeepUnsavedWork() {

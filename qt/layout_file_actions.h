@@ -98,7 +98,7 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddAction(const QString& text, QKeySequence keys, std::function<void()> run);
+  QAction* AddAction(const QString& text, QKeySequence keys, std::function<void()> run);
   // Whether the changes to the open file may go: saved, or given up by the user.
   bool MayLeaveFile();
   void RememberFolder(const QString& path);
@@ -110,6 +110,7 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   std::unique_ptr<QSettings> settings_;  // none when the settings file is no regular file
   QString caption_;
   QList<QAction*> menu_;
+  QList<QAction*> screenActions_;
 };
 
 }  // namespace tavik

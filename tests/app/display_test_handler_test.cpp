@@ -119,15 +119,18 @@ TEST_F(TestMode, PortThatCannotBeOpenedEndsTheTest) {
   EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
 }
 
-TEST_F(TestMode, ChangingThePortStopsTheTicksButNotTheTest) {
-  ASSERT_TRUE(harness.UserClick(res::kTestButton));
-  ASSERT_TRUE(Tick());
-  ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
-  EXPECT_FALSE(Tick());
-  EXPECT_EQ(window.GetWindowText(res::kTestButton), kStop);
-  EXPECT_FALSE(window.IsWindowEnabled(res::kWriteButton));
-  ASSERT_TRUE(harness.UserClick(res::kTestButton));
-  ExpectIdle();
+// Choosing a port, the same one again included, stops the test wholly: no ticks, and a button
+// and exchange buttons that say so.
+TEST_F(TestMode, ChoosingAPortStopsTheTest) {
+  for (const int port : {1, 0}) {
+    SCOPED_TRACE(port == 1 ? "the same port again" : "НЕТ");
+    ASSERT_TRUE(harness.UserClick(res::kTestButton));
+    ASSERT_EQ(window.GetWindowText(res::kTestButton), kStop);
+    ASSERT_TRUE(Tick());
+    ASSERT_TRUE(harness.UserSelect(res::kPortList, port));
+    EXPECT_FALSE(Tick());
+    ExpectIdle();
+  }
 }
 
 TEST_F(TestMode, RefusedFieldWarnsButTheTestStarts) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,10 +77,19 @@ TEST(PanelProcess, AnswersOnlyTheFirstBytesWhenShort) {
   EXPECT_EQ(Exchange(panel.link(), {kReadRequest}), (Bytes{0x80, 0x6E, 0x54, 0x00, 0x01}));
 }
 
-TEST(PanelProcess, SilentPanelNeverAnswers) {
+TEST(PanelProcess, SilentPanelNeverAnswersAndSaysNoMore) {
   LinkedPanel panel({"--silent"});
   ASSERT_TRUE(panel.started());
   EXPECT_EQ(Exchange(panel.link(), {kReadRequest}, 30), std::nullopt);
+  panel.Stop();
+  const auto log = panel.Log();
+  const auto request = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("<- read request");
+  });
+  ASSERT_NE(request, log.end());
+  EXPECT_EQ(request->find("answered"), std::string::npos) << *request;
+  ASSERT_NE(request + 1, log.end());
+  EXPECT_EQ(request[1], "   (silent: no answer)");
 }
 
 // SIGTERM (or Ctrl+C) ends a panel that holds an answer back at once, as it ends an idle one:

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -312,6 +313,17 @@ TEST_F(WindowFiles, CtrlDigitClicksTheScreenButtonWhenItIsEnabled) {
       EXPECT_EQ(window().GetCheck(res::kScreenRadios[s]), s == press.shown);
     EXPECT_EQ(window().GetFocus(), res::kScreenRadios[press.shown]);
   }
+  // The same keys on the context menu, greyed as their buttons are.
+  for (int s = 0; s < 5; ++s) {
+    SCOPED_TRACE(s + 1);
+    const auto menu = actions().MenuActions();
+    const auto entry = std::find_if(menu.begin(), menu.end(), [s](const QAction* action) {
+      return action->text() == QStringLiteral("Экран %1").arg(s + 1);
+    });
+    ASSERT_NE(entry, menu.end());
+    EXPECT_EQ((*entry)->shortcut(), QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + s)));
+    EXPECT_EQ((*entry)->isEnabled(), s < 3);
+  }
 }
 
 TEST_F(WindowFiles, CtrlShiftWWritesAndChecksFromTheContextMenusAction) {
@@ -321,9 +333,11 @@ TEST_F(WindowFiles, CtrlShiftWWritesAndChecksFromTheContextMenusAction) {
       entries << action->text() + " " + action->shortcut().toString();
   }
   EXPECT_EQ(dialog().contextMenuPolicy(), Qt::ActionsContextMenu);
-  EXPECT_EQ(entries, QStringList({"Открыть макет… Ctrl+O", "Сохранить макет Ctrl+S",
-                                  "Сохранить макет как… Ctrl+Shift+S",
-                                  "Записать и проверить Ctrl+Shift+W"}));
+  EXPECT_EQ(entries,
+            QStringList({"Открыть макет… Ctrl+O", "Сохранить макет Ctrl+S",
+                         "Сохранить макет как… Ctrl+Shift+S", "Записать и проверить Ctrl+Shift+W",
+                         "Экран 1 Ctrl+1", "Экран 2 Ctrl+2", "Экран 3 Ctrl+3", "Экран 4 Ctrl+4",
+                         "Экран 5 Ctrl+5"}));
 
   ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
   ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 5));  // Pellan, 1 screen of 3 lines

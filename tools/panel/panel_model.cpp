@@ -166,7 +166,7 @@ Reaction PanelModel::OnRead(const Bytes& payload) {
   if (payload != Bytes{0x00})
     return {{}, "read request with an unknown payload: ignored"};
   Bytes reply = ReadReply(layout_);
-  auto note = Format("read request: answered with the layout, %zu bytes", reply.size());
+  auto note = Format("read request: the layout is the answer, %zu bytes", reply.size());
   return {std::move(reply), std::move(note)};
 }
 
