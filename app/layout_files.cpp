@@ -24,6 +24,7 @@ bool LayoutFiles::Open(std::string_view text, const std::string& path) {
   dialog_.ApplyLayout(layout);
   path_ = path;
   fileText_ = FormatLayoutFile(layout);
+  NoteKept();
   return true;
 }
 
@@ -43,6 +44,7 @@ std::optional<std::string> LayoutFiles::SaveText() {
 void LayoutFiles::Saved(const std::string& path, std::string text) {
   path_ = path;
   fileText_ = std::move(text);
+  NoteKept();
 }
 
 void LayoutFiles::CannotSave(const std::string& path, const std::string& reason) {
@@ -52,22 +54,24 @@ void LayoutFiles::CannotSave(const std::string& path, const std::string& reason)
                      Text("Error!"), BoxIcon::kWarning);
 }
 
-void LayoutFiles::NoteStart() {
-  startText_ = FormatLayoutFile(dialog_.ShownLayout());
+void LayoutFiles::NoteKept() {
+  keptText_ = FormatLayoutFile(dialog_.ShownLayout());
 }
 
 std::optional<std::string> LayoutFiles::UnsavedText() const {
   std::string shown = FormatLayoutFile(dialog_.ShownLayout());
-  if (shown == (path_.empty() ? startText_ : fileText_))
+  if (shown == keptText_)
     return std::nullopt;
   return shown;
 }
 
 bool LayoutFiles::OpenUnsaved(std::string_view text) {
+  const std::string kept = keptText_;
   if (!Open(text, "recovery.json"))
     return false;
   path_.clear();  // no file of the user's holds it
   fileText_.clear();
+  keptText_ = kept;  // where the work last stood is where it stood before
   return true;
 }
 

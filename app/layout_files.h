@@ -36,12 +36,12 @@ class LayoutFiles {
   // there is no file.
   bool IsModified() const;
 
-  // The layout as shown is where the work starts from: what UnsavedText compares with while no
-  // file is open.
-  void NoteStart();
-  // The layout as file text when it holds work not saved anywhere; nullopt otherwise.
+  // The layout as shown now stands somewhere: at the start, in the panel once written or read.
+  // A file opened or saved counts as such a place too (Open and Saved note it themselves).
+  void NoteKept();
+  // The layout as file text when it differs from where it last stood; nullopt otherwise.
   std::optional<std::string> UnsavedText() const;
-  // Takes kept work into the dialog as a layout of no file (the start it compares with stays).
+  // Takes kept work into the dialog as a layout of no file, standing nowhere yet.
   bool OpenUnsaved(std::string_view text);
 
  private:
@@ -49,7 +49,7 @@ class LayoutFiles {
   Window& window_;
   std::string path_;
   std::string fileText_;  // the layout of the file, as FormatLayoutFile writes it
-  std::string startText_;
+  std::string keptText_;  // the layout where it last stood, as FormatLayoutFile writes it
 };
 
 // The name of a file without its folders, for the title and the boxes.

@@ -65,6 +65,8 @@ void CTavikDlg::ApplyReadReply() {
   UpdateData(false);
   OnClickedLineMode();
   OnClickedScreen1();
+  if (onPanelHoldsShownLayout)
+    onPanelHoldsShownLayout();
 }
 
 }  // namespace tavik

@@ -36,9 +36,11 @@ DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
       actions_(window, *this, settingsFile) {
   actions_.SetTarget(&dialog);
   window_.SetEventSink(&actions_);
+  dialog_.onPanelHoldsShownLayout = [this] { files_.NoteKept(); };
 }
 
 DialogLayoutFiles::~DialogLayoutFiles() {
+  dialog_.onPanelHoldsShownLayout = nullptr;
   window_.SetEventSink(nullptr);
 }
 
@@ -102,7 +104,7 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
   DialogLayoutFiles layoutFiles(dialog, window);
   dialog.OnInitDialog();
-  layoutFiles.files().NoteStart();
+  layoutFiles.files().NoteKept();
 
   if (options.screenshotFile.isEmpty()) {
     const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,8 @@ class CTavikDlg : public WindowEvents {
   PanelLayout ShownLayout() const;
   // Takes a checked layout as if the user had composed it, and shows screen 1.
   void ApplyLayout(const PanelLayout& layout);
+  // Runs once the panel holds the layout the window shows: a write it accepted, a read applied.
+  std::function<void()> onPanelHoldsShownLayout;
 
   // Members, in declaration order. Public so that tests observe exactly what the handlers do.
   int m_hIcon;

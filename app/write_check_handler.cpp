@@ -74,6 +74,8 @@ void CTavikDlg::OnWriteAndCheck() {
     return;
   }
   ClosePort();
+  if (onPanelHoldsShownLayout)
+    onPanelHoldsShownLayout();
 
   // The check is an exchange of its own, as a read is.
   m_txFrame = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());

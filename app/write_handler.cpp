@@ -117,6 +117,8 @@ void CTavikDlg::OnClickedWrite() {
   if (!outcome)
     return;
   if (*outcome == WriteOutcome::kOk) {
+    if (onPanelHoldsShownLayout)
+      onPanelHoldsShownLayout();
     MessageBox(Text("Запись прошла успешно"_cp), Text("OK!"), BoxIcon::kWarning);
   } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
     MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);

@@ -51,10 +51,15 @@ QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
 
 LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileName) {
   // Captioned, as the framework's own boxes are, with the application title.
-  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                  QStringLiteral("Макет изменён после того, как был открыт или сохранён в «%1».\n"
+  const QString text = fileName.isEmpty()
+                           ? QStringLiteral(
+                                 "Макет изменён и не сохранён ни в файле, ни в панели.\n"
+                                 "Сохранить его в файл?")
+                           : QStringLiteral(
+                                 "Макет изменён после того, как был открыт или сохранён в «%1».\n"
                                  "Сохранить изменения?")
-                      .arg(fileName),
+                                 .arg(fileName);
+  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &parent);
   box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
   box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
@@ -241,7 +246,9 @@ bool LayoutFileActions::eventFilter(QObject* watched, QEvent* event) {
 // --- Commands -------------------------------------------------------------------------------
 
 bool LayoutFileActions::MayLeaveFile() {
-  if (!document_.IsModified())
+  // Composed work that stands nowhere, neither in a file nor in the panel, is asked about; the
+  // start-up layout counts as standing somewhere.
+  if (!document_.UnsavedText())
     return true;
   const QString name = QFileInfo(QString::fromStdString(document_.Path())).fileName();
   switch (askToSave(window_.Dialog(), name)) {

@@ -99,7 +99,8 @@ class LayoutFileActions final : public QObject, public WindowEvents {
 
  private:
   QAction* AddAction(const QString& text, QKeySequence keys, std::function<void()> run);
-  // Whether the changes to the open file may go: saved, or given up by the user.
+  // Whether the layout shown may go: it stands where it last stood (the start, a file opened or
+  // saved, the panel written or read), or the user saved it or gave it up.
   bool MayLeaveFile();
   void RememberFolder(const QString& path);
 

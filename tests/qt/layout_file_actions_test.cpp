@@ -67,6 +67,7 @@ class WindowFiles : public ::testing::Test {
     line_ = ports_.Add("/dev/ttyS0");
     line_->onWrite = [](testing::FakeLine& l, const Bytes&) { l.Queue(Hex("06")); };
     dialog_.OnInitDialog();
+    files_.files().NoteKept();  // as the program does after the start
     actions().chooseFileToOpen = [this](QWidget&, const QString& folder) {
       offeredFolders_.push_back(folder);
       return chosen_;
@@ -165,7 +166,9 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
   const PanelLayout before = dialog_.ShownLayout();
 
   chosen_ = bad.fileName();
+  answer_ = LayoutFileActions::Answer::kDiscard;  // the composed layout may go for the file
   Ctrl(Qt::Key_O);
+  EXPECT_EQ(asked_.size(), 1u);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_THAT(Boxes()[0], HasSubstr(bad.fileName().toStdString()));
   EXPECT_THAT(Boxes()[0], HasSubstr(R"(layout[0][1]: "Xyz" is not a parameter KR4xx offers)"));
@@ -261,12 +264,64 @@ TEST(WindowSettings, AFifoInPlaceOfTheSettingsFileIsNeverOpened) {
   EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "left as it was";
 }
 
-TEST_F(WindowFiles, ALayoutNeverSavedClosesWithoutAQuestion) {
-  ASSERT_TRUE(harness_.UserSelect(res::LineList(0), 5));
+// Where the layout last stood: the start, a file opened or saved, the panel written or read. A
+// close after a change asks, and Cancel keeps the window; the layout changed back to how it
+// stood closes at once.
+enum class Stands { kAtStart, kInAFileOpened, kInAFileSaved, kInThePanelWritten, kAsThePanelRead };
+
+class CloseAfterEachState : public WindowFiles, public ::testing::WithParamInterface<Stands> {
+ protected:
+  void Stand() {
+    switch (GetParam()) {
+      case Stands::kAtStart:
+        return;
+      case Stands::kInAFileOpened: {
+        const QString path = dir_.filePath(QStringLiteral("pellan.json"));
+        ASSERT_TRUE(QFile::copy(kExamples + "/pellan.json", path));
+        ASSERT_TRUE(actions().OpenFile(path));
+        return;
+      }
+      case Stands::kInAFileSaved:
+        ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 4));
+        ASSERT_TRUE(actions().SaveTo(dir_.filePath(QStringLiteral("saved.json"))));
+        return;
+      case Stands::kInThePanelWritten:
+        ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 4));
+        ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
+        ASSERT_TRUE(harness_.UserClick(res::kWriteButton));
+        ASSERT_EQ(line_->writes.size(), 2u);
+        return;
+      case Stands::kAsThePanelRead:
+        ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
+        line_->onWrite = [](testing::FakeLine& l, const Bytes&) {
+          l.Queue(Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E"));
+        };
+        ASSERT_TRUE(harness_.UserClick(res::kReadButton));
+        ASSERT_EQ(dialog_.m_nScreens, 1);
+        return;
+    }
+  }
+};
+
+TEST_P(CloseAfterEachState, AsksAfterAChangeAndEndsAtOnceAsItStood) {
+  Stand();
+  const int stood = window().GetCurSel(res::LineList(0));
+  ASSERT_TRUE(harness_.UserSelect(res::LineList(0), stood == 2 ? 1 : 2));
+  answer_ = LayoutFileActions::Answer::kCancel;
   harness_.UserPressEscape();
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_FALSE(harness_.DialogEnded());
+
+  ASSERT_TRUE(harness_.UserSelect(res::LineList(0), stood));
+  harness_.UserPressEscape();
+  EXPECT_EQ(asked_.size(), 1u) << "asked again with the layout as it stood";
   EXPECT_TRUE(harness_.DialogEnded());
-  EXPECT_TRUE(asked_.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(States, CloseAfterEachState,
+                         ::testing::Values(Stands::kAtStart, Stands::kInAFileOpened,
+                                           Stands::kInAFileSaved, Stands::kInThePanelWritten,
+                                           Stands::kAsThePanelRead));
 
 class CloseWithChanges : public WindowFiles,
                          public ::testing::WithParamInterface<LayoutFileActions::Answer> {};

@@ -50,7 +50,7 @@ struct Start {
   explicit Start(const QString& folder)
       : files(dialog, harness.qt(), folder + QStringLiteral("/tavik.conf")) {
     dialog.OnInitDialog();
-    files.files().NoteStart();
+    files.files().NoteKept();
     harness.qt().SetCurSel(res::kPortList, 1);
     dialog.OnSelchangePort();
   }
