@@ -26,6 +26,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -179,7 +182,8 @@ void MeasureTool(const char* name, const std::vector<std::string>& args) {
     const double before = ProcessCpuSeconds(tool.pid).value_or(0);
     const double cpu = ReapCpuSeconds(tool);
     const double wall = Seconds(Steady::now() - start);
-    const std::string error = Output(std::string("cat ") + said);
+    std::ifstream saidFile(said);
+    const std::string error((std::istreambuf_iterator<char>(saidFile)), {});
     ::unlink(said);
     if (wall < 5.0) {  // a write waits 1000 polls of more than 5 ms, a read 2000
       std::printf("  %s did not wait for the panel: %s\n", args[1].c_str(), error.c_str());
@@ -232,13 +236,7 @@ QPoint WriteButtonCentre() {
 int VisibleWindows(pid_t pid) {
   const std::string list =
       Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
-  int count = 0;
-  for (std::size_t at = 0; at < list.size(); at = list.find('\n', at) + 1) {
-    ++count;
-    if (list.find('\n', at) == std::string::npos)
-      break;
-  }
-  return list.empty() ? 0 : count;
+  return list.empty() ? 0 : static_cast<int>(std::count(list.begin(), list.end(), '\n')) + 1;
 }
 
 // Lets the application run its events for a while.
@@ -299,7 +297,8 @@ std::optional<double> MeasureWindowOnce() {
   }
   ::kill(window.pid, SIGKILL);
   ReapCpuSeconds(window);
-  Output(std::string("rm -rf ") + home);
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
   const double wall = Seconds(end - start);
   if (wall < 5.0) {  // a write waits 1000 polls of more than 5 ms for the first answer
     std::printf("  the window: no write waited (%.2f s to a box); was the click missed?\n", wall);
