@@ -314,14 +314,17 @@ TEST(PanelProgram, AToolKilledInAnExchangeLeavesThePortToTheNextRun) {
     Child killed(Cli({"read", "--port", link.string()}), [] {
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      ::signal(SIGQUIT, SIG_DFL);  // as a shell starts it, whatever this test inherited
     });
-    for (int i = 0; i < 500 && flagOf() != 1; ++i)  // the tool holds the port, waiting
-      ::usleep(2'000);
+    for (int i = 0; i < 250 && flagOf() != 1; ++i)  // the tool holds the port, waiting
+      ::usleep(20'000);
     ASSERT_EQ(flagOf(), 1);
     ::kill(killed.pid(), signal);
-    EXPECT_EQ(killed.Finish().signal, signal);
-    for (int i = 0; i < 500 && flagOf() != 0; ++i)
-      ::usleep(2'000);
+    const auto killedEnd = killed.Finish();
+    EXPECT_EQ(killedEnd.signal, signal) << killedEnd.err;
+    // Looked at seldom: each look opens the terminal, and an open defers the panel's clearing.
+    for (int i = 0; i < 250 && flagOf() != 0; ++i)
+      ::usleep(20'000);
     EXPECT_EQ(flagOf(), 0) << "the port is left refused";
   }
   const int fd = ::open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);

@@ -105,7 +105,8 @@ bool OthersHaveOpen(dev_t device) {
 // flag, and a program killed during an exchange would leave the port refused to every later
 // one. So the panel watches the terminal's closes (inotify, which may merge notes that come
 // together, so it is told when, not how many) and, once no other program has it open, clears the
-// flag, as the device would.
+// flag, as the device would. Opens are watched too, so that one made during the look is not
+// missed.
 class LastClose {
  public:
   // After the panel's own open of the terminal, through `hold`.
@@ -116,7 +117,7 @@ class LastClose {
     device_ = info.st_rdev;
     hold_ = hold;
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0 && ::inotify_add_watch(fd_, terminal.c_str(), IN_CLOSE) < 0) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, terminal.c_str(), IN_OPEN | IN_CLOSE) < 0) {
       ::close(fd_);
       fd_ = -1;  // without it the flag stays as a held pseudo-terminal keeps it
     }
@@ -129,15 +130,32 @@ class LastClose {
 
   // Takes the notes that have come; clears the flag once nobody else has the terminal open.
   void Take() {
-    alignas(inotify_event) char events[4096];
-    while (::read(fd_, events, sizeof events) > 0) {
-    }
+    Drain();
     int exclusive = 0;
-    if (::ioctl(hold_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0 && !OthersHaveOpen(device_))
+    if (::ioctl(hold_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0 || OthersHaveOpen(device_))
+      return;
+    // A program that opened the terminal while /proc was looked through may have been missed: its
+    // note says so, and its flag stays (its own close brings another look).
+    if (!Drain())
       ::ioctl(hold_, TIOCNXCL);
   }
 
  private:
+  // Reads the notes that have come; whether one of them was an open.
+  bool Drain() {
+    alignas(inotify_event) char events[4096];
+    bool opened = false;
+    ssize_t n = 0;
+    while ((n = ::read(fd_, events, sizeof events)) > 0) {
+      for (char* at = events; at < events + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        opened = opened || (event->mask & (IN_OPEN | IN_Q_OVERFLOW)) != 0;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opened;
+  }
+
   int fd_ = -1;
   int hold_ = -1;
   dev_t device_ = 0;
