@@ -42,7 +42,9 @@ constexpr double kSecondsPerByte = 11.0 / 19200.0;  // start, 8 data, parity, st
 // What a receiver makes of a disturbed line: a loose connector or a driver switching on reads
 // as bytes with every bit set.
 constexpr std::uint8_t kNoiseByte = 0xFF;
-constexpr std::size_t kChatterChunk = 1024;  // talked at once when the line's pace is not kept
+// Talked at once when the line's pace is not kept: more than the 1024 bytes a reply wait lets
+// wait, so that one chunk on a queue the program has just emptied is already talk without end.
+constexpr std::size_t kChatterChunk = 1536;
 
 bool Stopped() {
   return StopSignals::Received() != 0;
