@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
+#include "gui/qt_window.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_window.h"
 #include "res/control_ids.h"
+#include "transports/serial/qt_serial_port.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/tavik_app.h"
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
+#include "gui/qt_window.h"
 #include "link/clock.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_window.h"
 #include "res/control_ids.h"
+#include "tools/window/tavik_app.h"
+#include "transports/serial/qt_serial_port.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "qt/qt_serial_port.h"
+#include "transports/serial/qt_serial_port.h"
 
 namespace {
 

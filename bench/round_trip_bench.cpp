@@ -19,9 +19,9 @@
 #include "layout/layout_store.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
-#include "qt/qt_serial_port.h"
 #include "tools/panel/panel_process.h"
 #include "tools/signals/stop_signals.h"
+#include "transports/serial/qt_serial_port.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "qt/qt_window.h"
+#include "gui/qt_window.h"
 #include "res/control_ids.h"
 
 extern char** environ;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tavik_app.h"
+#include "tools/window/tavik_app.h"
 
 extern char** environ;
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/tavik_dlg.h"
-#include "qt/qt_serial_port.h"
-#include "qt/qt_window.h"
+#include "dialog/tavik_dlg.h"
+#include "gui/qt_window.h"
 #include "res/control_ids.h"
 #include "tests/support/pseudo_terminal.h"
+#include "transports/serial/qt_serial_port.h"
 
 namespace {
 

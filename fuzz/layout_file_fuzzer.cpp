@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/layout_file.h"
 #include "fuzz/fuzz_check.h"
-#include "layout/layout_file.h"
 
 namespace {
 

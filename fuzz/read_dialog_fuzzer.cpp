@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
+#include "doubles/memory_window.h"
 #include "fuzz/fuzz_check.h"
 #include "layout/layout_store.h"
 #include "link/layout_codec.h"
-#include "platform/memory_window.h"
 #include "res/control_ids.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/catalogue.h"
 
-#include "platform/cp1251.h"
+#include "text/cp1251.h"
 
 namespace tavik {
 

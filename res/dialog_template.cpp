@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "res/dialog_template.h"
 
-#include "platform/cp1251.h"
 #include "res/control_ids.h"
+#include "text/cp1251.h"
 
 namespace tavik::res {
 

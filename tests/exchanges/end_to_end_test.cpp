@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "qt/qt_serial_port.h"
 #include "res/control_ids.h"
-#include "tests/platform/window_harness.h"
-#include "tests/qt/qt_harness.h"
+#include "tests/framework/window_harness.h"
+#include "tests/gui/qt_harness.h"
 #include "tools/panel/panel_process.h"
+#include "transports/serial/qt_serial_port.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp1251.h"
+#include "text/cp1251.h"
 
 namespace tavik {
 namespace {

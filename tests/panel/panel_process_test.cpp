@@ -15,9 +15,9 @@
 
 #include "link/frame.h"
 #include "link/reception.h"
-#include "qt/qt_serial_port.h"
 #include "tests/support/qt_application.h"
 #include "tools/panel/panel_process.h"
+#include "transports/serial/qt_serial_port.h"
 
 extern char** environ;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
 #include "layout/layout_store.h"
-#include "platform/cp1251.h"
 #include "res/control_ids.h"
-#include "tests/platform/window_harness.h"
+#include "tests/framework/window_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "text/cp1251.h"
 
 namespace tavik::testing {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
 #include "layout/layout_store.h"
 #include "res/control_ids.h"
 #include "tests/support/dialog_fixture.h"

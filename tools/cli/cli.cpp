@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <climits>
 
-#include "platform/command_line.h"
+#include "command_line/command_line.h"
 #include "tools/cli/commands.h"
 
 namespace tavik::cli {

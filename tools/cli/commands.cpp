@@ -10,13 +10,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "layout/layout_diff.h"
-#include "layout/layout_file.h"
-#include "layout/layout_load.h"
+#include "files/layout_diff.h"
+#include "files/layout_file.h"
+#include "files/layout_load.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "link/open_failure_text.h"
-#include "platform/byte_count.h"
+#include "text/byte_count.h"
 #include "tools/cli/layout_input.h"
 #include "tools/cli/messages.h"
 #include "tools/cli/output_file.h"

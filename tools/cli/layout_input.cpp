@@ -9,7 +9,7 @@
 #include <cstring>
 #include <istream>
 
-#include "layout/layout_file.h"
+#include "files/layout_file.h"
 
 namespace tavik::cli {
 

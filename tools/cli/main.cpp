@@ -7,12 +7,12 @@
 
 #include <QCoreApplication>
 
-#include "platform/command_line.h"
-#include "qt/qt_serial_port.h"
+#include "command_line/command_line.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/output_file.h"
 #include "tools/cli/standard_streams.h"
 #include "tools/signals/stop_signals.h"
+#include "transports/serial/qt_serial_port.h"
 
 int main(int argc, char** argv) {
   tavik::cli::HoldClosedStandardDescriptors();

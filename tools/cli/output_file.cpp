@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "layout/replaced_file.h"
-#include "platform/command_line.h"
+#include "command_line/command_line.h"
+#include "files/replaced_file.h"
 
 namespace tavik::cli {
 

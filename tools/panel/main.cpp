@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "link/frame.h"
-#include "platform/byte_count.h"
+#include "text/byte_count.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_display.h"
 #include "tools/panel/panel_model.h"

@@ -6,7 +6,7 @@
 
 #include "layout/catalogue.h"
 #include "link/frame.h"
-#include "platform/byte_count.h"
+#include "text/byte_count.h"
 
 namespace tavik::panel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/serial_port.h"
-#include "platform/cp1251.h"
+#include "text/cp1251.h"
 #include "tools/panel/frame_reader.h"
 
 namespace tavik::panel {

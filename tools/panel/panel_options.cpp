@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/command_line.h"
+#include "command_line/command_line.h"
 
 namespace tavik::panel {
 

@@ -10,14 +10,14 @@
 #include <random>
 #include <sstream>
 
-#include "app/tavik_dlg.h"
+#include "dialog/tavik_dlg.h"
+#include "doubles/memory_window.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
 #include "link/layout_codec.h"
-#include "platform/memory_window.h"
-#include "qt/qt_serial_port.h"
 #include "res/control_ids.h"
 #include "tools/panel/panel_process.h"
+#include "transports/serial/qt_serial_port.h"
 
 namespace tavik::soak {
 

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The display test: the start/stop button and the timer tick that sends one test frame.
+#include "dialog/tavik_dlg.h"
+#include "link/frame.h"
+#include "link/layout_exchange.h"
+#include "res/control_ids.h"
+
+namespace tavik {
+
+namespace {
+constexpr unsigned kTestPeriodMs = 300;
+}  // namespace
+
+void CTavikDlg::OnClickedTest() {
+  if (m_nTestState == 1) {
+    m_btnWrite.EnableWindow(false);
+    m_btnRead.EnableWindow(false);
+    m_nTestHi = 0;
+    m_nTestLo = 0;
+    UpdateData(true);  // a refused field has shown its message; the test starts all the same
+    m_btnTest.SetWindowText(Text("Стоп тест"_cp));
+    m_nTestState = 0;
+    window_.SetTimer(res::kTestTimer, kTestPeriodMs);
+  } else {
+    StopTest();
+  }
+}
+
+void CTavikDlg::StopTest() {
+  window_.KillTimer(res::kTestTimer);
+  m_btnWrite.EnableWindow(true);
+  m_btnRead.EnableWindow(true);
+  m_btnTest.SetWindowText(Text("Старт тест"_cp));
+  m_nTestState = 1;
+}
+
+void CTavikDlg::OnTimer(int) {
+  // No tick starts while this one runs, even while OpenPort's warning is open.
+  window_.KillTimer(res::kTestTimer);
+  const bool open = OpenPort();
+
+  // The counter and the pattern advance also at a tick that sends nothing.
+  const auto counter =
+      NextCounter({static_cast<std::uint8_t>(m_nTestHi), static_cast<std::uint8_t>(m_nTestLo)});
+  m_nTestHi = static_cast<std::int8_t>(counter.hi);
+  m_nTestLo = static_cast<std::int8_t>(counter.lo);
+  m_nTestPattern = NextPattern(m_nTestPattern);
+  m_txFrame = BuildFrame(kFunctionDisplayTest, TestPayload(m_nTestPattern, counter));
+
+  if (!open) {
+    StopTest();
+    return;
+  }
+  SendTestFrame(*m_hComm, clock_, m_nTestPattern, counter, m_txFrame);
+  ClosePort();
+  if (!clock_.Cancelled())  // the window is closing: no further tick
+    window_.SetTimer(res::kTestTimer, kTestPeriodMs);
+}
+
+}  // namespace tavik

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The port list, the user's choice of port, and opening the chosen port for one exchange.
+#include "dialog/tavik_dlg.h"
+#include "link/open_failure_text.h"
+#include "res/control_ids.h"
+
+namespace tavik {
+
+namespace {
+
+// The full path and what the system knows of the device, one fact a line.
+Text PortTip(const PortInfo& port) {
+  std::string tip = port.name;
+  const auto add = [&tip](std::string_view label, const std::string& value) {
+    if (!value.empty())
+      tip.append("\n").append(label).append(value);
+  };
+  add("Устройство: ", port.description);
+  add("Изготовитель: ", port.manufacturer);
+  add("Серийный номер: ", port.serialNumber);
+  add("Постоянное имя: ", port.byId);
+  return Utf8ToCp1251(tip);
+}
+
+}  // namespace
+
+void CTavikDlg::FillPortList() {
+  for (const auto& port : ports_.ListPorts()) {
+    m_cbPort.AddString(port.name);
+    m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, PortTip(port));
+  }
+}
+
+void CTavikDlg::OnSelchangePort() {
+  // Any port selection stops the display test, wholly: the ticks, and the button and the
+  // exchange buttons with them, which would otherwise say it runs while nothing is sent.
+  if (m_nTestState == 0)
+    StopTest();
+  window_.KillTimer(res::kTestTimer);
+  const int item = m_cbPort.GetCurSel();
+  if (item > 0)
+    m_strPort = m_cbPort.GetLBText(item);
+}
+
+void CTavikDlg::OnDropdownPort() {
+  // Adapters come and go while the program runs. The chosen entry stays chosen, even when its
+  // device has gone: opening it then says so. No selection changes, so the test runs on.
+  const int chosen = m_cbPort.GetCurSel();
+  const Text chosenName = chosen > 0 ? m_cbPort.GetLBText(chosen) : Text();
+  m_cbPort.ResetContent();
+  m_cbPort.AddString(Text("НЕТ"_cp));
+  FillPortList();
+  if (chosen <= 0) {
+    m_cbPort.SetCurSel(chosen);
+    return;
+  }
+  for (int item = 1; item < m_cbPort.GetCount(); ++item) {
+    if (m_cbPort.GetLBText(item) == chosenName) {
+      m_cbPort.SetCurSel(item);
+      return;
+    }
+  }
+  m_cbPort.AddString(chosenName);
+  m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, chosenName);
+  m_cbPort.SetCurSel(m_cbPort.GetCount() - 1);
+}
+
+bool CTavikDlg::OpenPort() {
+  // A failed validation has shown its message already; the exchange goes on regardless.
+  UpdateData(true);
+  if (m_cbPort.GetCurSel() < 1) {
+    MessageBox(Text("Не выбран порт"_cp), Text("Error!"), BoxIcon::kWarning);
+    return false;
+  }
+  m_hComm.reset();  // a port still held would refuse its own reopening
+  OpenFailure failure;
+  m_hComm = ports_.Open(m_strPort, failure);
+  if (!m_hComm) {
+    // The second line says why, and what to do where the user can act.
+    MessageBox(Text("Ошибка открытия порта\n"_cp) + Utf8ToCp1251(OpenFailureText(failure)),
+               Text("Error!"), BoxIcon::kWarning);
+    // The user has to choose the port again before the next exchange.
+    m_cbPort.SetCurSel(0);
+    UpdateData(false);
+    return false;
+  }
+  return true;
+}
+
+void CTavikDlg::ClosePort() {
+  m_hComm.reset();
+}
+
+}  // namespace tavik

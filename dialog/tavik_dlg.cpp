@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialog/tavik_dlg.h"
+
+#include <iterator>
+
+#include "layout/catalogue.h"
+#include "res/control_ids.h"
+
+namespace tavik {
+
+CTavikDlg::CTavikDlg(DialogServices services)
+    : m_hIcon(res::kMainIcon),
+      window_(services.window),
+      ports_(services.ports),
+      clock_(services.clock),
+      appTitle_(std::move(services.appTitle)) {}
+
+CTavikDlg::~CTavikDlg() = default;
+
+bool CTavikDlg::OnInitDialog() {
+  UpdateData(false);
+  window_.SetIcon(m_hIcon, true);
+  window_.SetIcon(m_hIcon, false);
+
+  m_cbPort.AddString(Text("НЕТ"_cp));
+  m_cbPort.SetCurSel(0);
+  FillPortList();
+
+  m_rbScreen1.SetCheck(true);
+  m_btnTest.SetWindowText(Text("Старт тест"_cp));
+
+  for (const auto name : g_converterNames)
+    m_cbConverter.AddString(Text(name));
+  m_cbConverter.SetCurSel(0);
+  OnSelchangeConverter();
+
+  m_nTestState = 1;
+  m_nScreen = 0;
+  m_spinTime.SetRange(1, 60);
+  m_spinScreens.SetRange(1, 5);
+  m_nTime = 1;
+  m_nScreens = 5;
+  m_bLines3 = 0;
+  m_nTestPattern = 0;
+  m_nLines = 8;
+  UpdateData(false);
+  // The first control with a tab stop, the port list, gets the focus.
+  window_.SetFocus(res::kPortList);
+  return true;
+}
+
+void CTavikDlg::OnOK() {
+  UpdateData(true);
+}
+
+void CTavikDlg::OnCancel() {
+  window_.EndDialog(0);
+}
+
+void CTavikDlg::OnDestroy() {}
+
+bool CTavikDlg::UpdateData(bool saveAndValidate) {
+  NotificationLock lock(window_);
+  DataExchange dx(window_, saveAndValidate, appTitle_);
+  try {
+    DoDataExchange(dx);
+  } catch (const DataExchange::Failure&) {
+    return false;
+  }
+  return true;
+}
+
+void CTavikDlg::DoDataExchange(DataExchange& dx) {
+  dx.Control(res::kPortList, m_cbPort);
+  dx.Control(res::kTestButton, m_btnTest);
+  dx.Control(res::kScreen1, m_rbScreen1);
+  dx.Radio(res::kScreenRadios, m_nScreen);
+  for (int line = 0; line < res::kLineCount; ++line) {
+    dx.Control(res::LineList(line), m_cbLine[static_cast<std::size_t>(line)]);
+  }
+  dx.Text(res::kTimeEdit, m_nTime);
+  dx.MinMaxInt(m_nTime, 1, 60);
+  dx.Control(res::kTimeSpin, m_spinTime);
+  dx.Control(res::kWriteButton, m_btnWrite);
+  dx.Control(res::kReadButton, m_btnRead);
+  dx.Control(res::kScreensSpin, m_spinScreens);
+  dx.Text(res::kScreensEdit, m_nScreens);
+  dx.MinMaxInt(m_nScreens, 1, 5);
+  dx.Control(res::kConverterList, m_cbConverter);
+  dx.Check(res::kLineModeCheck, m_bLines3);
+}
+
+namespace {
+
+struct EventEntry {
+  Notification code;
+  ControlId control;
+  CTavikDlg::Handler handler;
+};
+
+// The control events of the dialog and their handlers; timer ticks, Enter and Escape come
+// through their own entry points.
+constexpr EventEntry kEventTable[] = {
+    {Notification::kSelChange, res::kPortList, &CTavikDlg::OnSelchangePort},
+    {Notification::kDropDown, res::kPortList, &CTavikDlg::OnDropdownPort},
+    {Notification::kClicked, res::kWriteButton, &CTavikDlg::OnClickedWrite},
+    {Notification::kClicked, res::kReadButton, &CTavikDlg::OnClickedRead},
+    {Notification::kClicked, res::kTestButton, &CTavikDlg::OnClickedTest},
+    {Notification::kClicked, res::kScreen1, &CTavikDlg::OnClickedScreen1},
+    {Notification::kClicked, res::kScreen2, &CTavikDlg::OnClickedScreen2},
+    {Notification::kClicked, res::kScreen3, &CTavikDlg::OnClickedScreen3},
+    {Notification::kClicked, res::kScreen4, &CTavikDlg::OnClickedScreen4},
+    {Notification::kClicked, res::kScreen5, &CTavikDlg::OnClickedScreen5},
+    {Notification::kSelChange, res::LineList(0), &CTavikDlg::OnSelchangeLine1},
+    {Notification::kSelChange, res::LineList(1), &CTavikDlg::OnSelchangeLine2},
+    {Notification::kSelChange, res::LineList(2), &CTavikDlg::OnSelchangeLine3},
+    {Notification::kSelChange, res::LineList(3), &CTavikDlg::OnSelchangeLine4},
+    {Notification::kSelChange, res::LineList(4), &CTavikDlg::OnSelchangeLine5},
+    {Notification::kSelChange, res::LineList(5), &CTavikDlg::OnSelchangeLine6},
+    {Notification::kSelChange, res::LineList(6), &CTavikDlg::OnSelchangeLine7},
+    {Notification::kSelChange, res::LineList(7), &CTavikDlg::OnSelchangeLine8},
+    {Notification::kChange, res::kScreensEdit, &CTavikDlg::OnChangeScreens},
+    {Notification::kSelChange, res::kConverterList, &CTavikDlg::OnSelchangeConverter},
+    {Notification::kClicked, res::kLineModeCheck, &CTavikDlg::OnClickedLineMode},
+};
+
+}  // namespace
+
+CTavikDlg::Handler CTavikDlg::HandlerFor(ControlId control, Notification code) {
+  for (const auto& entry : kEventTable) {
+    if (entry.control == control && entry.code == code)
+      return entry.handler;
+  }
+  return nullptr;
+}
+
+void CTavikDlg::OnNotify(ControlId control, Notification code) {
+  if (const Handler handler = HandlerFor(control, code))
+    (this->*handler)();
+}
+
+void CTavikDlg::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
+  window_.MessageBox(text, caption, icon);
+}
+
+void CTavikDlg::AfxMessageBox(const Text& text, BoxIcon icon) {
+  window_.MessageBox(text, appTitle_, icon);
+}
+
+}  // namespace tavik

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main dialog: its members, data exchange and event table, and the handlers of every part of
+// the program. Each concern's handlers have a file of their own in app/ (editor_handlers,
+// port_handlers, write_handler, read_handler, display_test); they act on the window only through
+// the Window seam and on the wire only through the protocol in link/.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/controls.h"
+#include "framework/data_exchange.h"
+#include "framework/window.h"
+#include "link/clock.h"
+#include "link/layout_codec.h"
+#include "link/layout_exchange.h"
+#include "link/serial_port.h"
+
+namespace tavik {
+
+// What the dialog needs from outside: the window it drives, where ports come from, time, and the
+// application title (the caption of the framework's own boxes).
+struct DialogServices {
+  Window& window;
+  PortProvider& ports;
+  Clock& clock;
+  Text appTitle;
+};
+
+class CTavikDlg : public WindowEvents {
+ public:
+  explicit CTavikDlg(DialogServices services);
+  virtual ~CTavikDlg();
+  CTavikDlg(const CTavikDlg&) = delete;
+  CTavikDlg& operator=(const CTavikDlg&) = delete;
+
+  // Dialog life.
+  bool OnInitDialog();
+  void OnOK();      // Enter: a save exchange and nothing else
+  void OnCancel();  // ends the dialog
+  void OnDestroy();
+  bool UpdateData(bool saveAndValidate = true);
+
+  // Event table.
+  using Handler = void (CTavikDlg::*)();
+  // The handler the event table binds to a control's notification; nullptr when none.
+  static Handler HandlerFor(ControlId control, Notification code);
+  void OnNotify(ControlId control, Notification code) override;
+  void OnTimerTick(int timer) override { OnTimer(timer); }
+  void OnOkCommand() override { OnOK(); }
+  void OnCancelCommand() override { OnCancel(); }
+
+  // Layout editor.
+  void ShowScreen(int screen);
+  void OnClickedScreen1();
+  void OnClickedScreen2();
+  void OnClickedScreen3();
+  void OnClickedScreen4();
+  void OnClickedScreen5();
+  void OnSelchangeLine1();
+  void OnSelchangeLine2();
+  void OnSelchangeLine3();
+  void OnSelchangeLine4();
+  void OnSelchangeLine5();
+  void OnSelchangeLine6();
+  void OnSelchangeLine7();
+  void OnSelchangeLine8();
+  void OnSelchangeConverter();
+  void OnClickedLineMode();
+  void OnChangeScreens();
+
+  // Serial port.
+  void FillPortList();
+  void OnSelchangePort();
+  void OnDropdownPort();  // the list is made afresh each time the user opens it
+  bool OpenPort();
+  void ClosePort();
+
+  // Exchanges.
+  void OnClickedWrite();
+  void OnClickedRead();
+  void ApplyReadReply();
+  void OnClickedTest();
+  void OnTimer(int timer);
+  void StopTest();  // the button, the timer and the exchange buttons back as before the start
+  void OnWriteAndCheck();  // the write, then a read that only tells what differs
+
+  // The layout as a whole, for layout files (layout_file_handlers.cpp).
+  // What a write would send; a refused time, count or line has told the user why: nullopt.
+  std::optional<PanelLayout> ComposedLayout();
+  // What the controls show, unvalidated: an unreadable number is -1.
+  PanelLayout ShownLayout() const;
+  // Takes a checked layout as if the user had composed it, and shows screen 1.
+  void ApplyLayout(const PanelLayout& layout);
+  // Runs once the panel holds the layout the window shows: a write it accepted, a read applied.
+  std::function<void()> onPanelHoldsShownLayout;
+
+  // Members, in declaration order. Public so that tests observe exactly what the handlers do.
+  int m_hIcon;
+  std::unique_ptr<SerialPort> m_hComm;
+  std::uint8_t m_nTestState = 0;
+  std::int8_t m_nTestHi = 0;
+  std::int8_t m_nTestLo = 0;
+  Bytes m_txFrame;
+  Bytes m_rxBytes;
+  ComboBox m_cbPort;
+  Text m_strPort;
+  Button m_btnTest;
+  Button m_rbScreen1;
+  Button m_btnWrite;
+  Button m_btnRead;
+  int m_nScreen = 0;
+  std::array<ComboBox, 8> m_cbLine;
+  int m_nTime = 0;
+  int m_nScreens = 0;
+  SpinButton m_spinTime;
+  SpinButton m_spinScreens;
+  ComboBox m_cbConverter;
+  std::uint8_t m_nTestPattern = 0;
+  std::uint8_t m_nLines = 0;
+  int m_bLines3 = 0;
+
+ protected:
+  void DoDataExchange(DataExchange& dx);
+  void EnableScreenRadios(int screens);  // radio buttons 2..5 follow a screen count of 1..5
+  void OnSelchangeLine(int line);
+  // The start of "Запись": stops the display test, checks the layout into `sent`, opens the port
+  // and writes. nullopt when nothing went out (the user has been told why); otherwise the port
+  // stays open for the caller to close.
+  std::optional<WriteOutcome> WriteComposedLayout(PanelLayout& sent);
+  void MessageBox(const Text& text, const Text& caption, BoxIcon icon);  // the program's own
+  void AfxMessageBox(const Text& text, BoxIcon icon);  // the framework's: application title
+
+  Window& window_;
+  PortProvider& ports_;
+  Clock& clock_;
+  Text appTitle_;
+};
+
+}  // namespace tavik

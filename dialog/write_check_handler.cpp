@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Write and check: the write of "Запись", then a read of the panel's layout on a port of its own,
+// and a box that lists what the panel holds differently, line by line. The read-back changes
+// nothing in the window.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialog/tavik_dlg.h"
+#include "files/layout_diff.h"
+#include "layout/catalogue.h"
+#include "link/frame.h"
+#include "link/layout_exchange.h"
+#include "res/control_ids.h"
+
+namespace tavik {
+
+namespace {
+
+// A parameter code as the written converter's lists name it: «Ia» (5).
+Text CodeText(int converter, int code) {
+  const auto family = FamilyOfConverter(converter);
+  if (!family || code < 0 || code > 255)
+    return std::to_string(code);
+  const int item = ItemOfCode(*family, static_cast<std::uint8_t>(code));
+  const bool named = item > 0 || code == kEmptyCode;
+  if (!named)
+    return Text("код "_cp) + std::to_string(code);
+  return Text(NamesOf(*family)[static_cast<std::size_t>(item)]) + " (" + std::to_string(code) + ")";
+}
+
+Text DifferenceLine(const PanelLayout& written, const LayoutDifference& difference) {
+  using Field = LayoutDifference::Field;
+  const auto number = [](std::optional<int> value) {
+    return value ? std::to_string(*value) : Text("ни 3, ни 8"_cp);
+  };
+  Text field;
+  Text was = std::to_string(difference.written);
+  Text now = number(difference.read);
+  switch (difference.field) {
+    case Field::kFamily:
+      field = Text("Семейство преобразователя"_cp);
+      break;
+    case Field::kTime:
+      field = Text("Время индикации, с"_cp);
+      break;
+    case Field::kScreens:
+      field = Text("Кол-во экранов"_cp);
+      break;
+    case Field::kLines:
+      field = Text("Строк на экране"_cp);
+      break;
+    case Field::kLine:
+      field = Text("Экран "_cp) + std::to_string(difference.screen + 1) + Text(", строка "_cp) +
+              std::to_string(difference.line + 1);
+      was = CodeText(written.converter, difference.written);
+      now = CodeText(written.converter, difference.read.value_or(-1));
+      break;
+  }
+  return field + Text(": записано "_cp) + was + Text(", прочитано "_cp) + now;
+}
+
+}  // namespace
+
+void CTavikDlg::OnWriteAndCheck() {
+  PanelLayout layout;
+  const auto outcome = WriteComposedLayout(layout);
+  if (!outcome)
+    return;
+  if (*outcome != WriteOutcome::kOk) {
+    if (*outcome != WriteOutcome::kCancelled)  // cancelled: the window is closing, no box
+      MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+    ClosePort();
+    return;
+  }
+  ClosePort();
+  if (onPanelHoldsShownLayout)
+    onPanelHoldsShownLayout();
+
+  // The check is an exchange of its own, as a read is.
+  m_txFrame = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
+  m_rxBytes.clear();
+  std::optional<WaitCursor> busy(std::in_place, window_);
+  if (!OpenPort())
+    return;
+  const bool answered = RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes);
+  busy.reset();  // the outcome's box shows the ordinary cursor
+  if (!answered && clock_.Cancelled()) {
+    ClosePort();
+    return;
+  }
+  if (!answered) {
+    MessageBox(Text("Запись прошла успешно, но панель не ответила на чтение: проверка не "
+                    "выполнена."_cp),
+               Text("Error!"), BoxIcon::kWarning);
+    ClosePort();
+    return;
+  }
+  const DecodedReply decoded = DecodeReadReply(m_rxBytes, layout.lines);
+  if (!decoded.reply) {
+    AfxMessageBox(Text("Недопустимый аргумент.\n\nЗапись прошла успешно, но ответ панели на "
+                       "чтение не разобран: проверка не выполнена."_cp),
+                  BoxIcon::kStop);
+    ClosePort();
+    return;
+  }
+  const auto diffs = DiffLayouts(layout, *decoded.reply);
+  if (diffs.empty()) {
+    MessageBox(Text("Запись прошла успешно. Панель хранит записанный макет."_cp), Text("OK!"),
+               BoxIcon::kWarning);
+  } else {
+    constexpr std::string_view kHeading = "Запись прошла, но панель хранит другое:"_cp;
+    Text text(kHeading);  // from a named view: clang 14 crashes on a literal converted in place
+    for (const auto& difference : diffs) {
+      text += '\n';
+      text += DifferenceLine(layout, difference);
+    }
+    MessageBox(text, Text("Error!"), BoxIcon::kWarning);
+  }
+  ClosePort();
+}
+
+}  // namespace tavik

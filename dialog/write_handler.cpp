@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Запись": checks the layout, then sends the names and units frames and reports the outcome.
+#include <string>
+
+#include "dialog/tavik_dlg.h"
+#include "layout/catalogue.h"
+#include "layout/layout_store.h"
+#include "link/frame.h"
+#include "link/layout_exchange.h"
+#include "res/control_ids.h"
+
+namespace tavik {
+
+namespace {
+
+// A names frame that would not fit: how much to take away, in the words of the window.
+Text TooLongMessage(const LayoutProblem& problem) {
+  return Text("Макет не помещается в кадр панели: названия параметров длиннее допустимого на "_cp) +
+         std::to_string(problem.excessBytes) + Text(" байт.\nУберите строки (не меньше "_cp) +
+         std::to_string(problem.linesToDrop) +
+         Text(
+             "): уменьшите число экранов или строк на экране, или выберите параметры с более "
+             "короткими названиями."_cp);
+}
+
+struct LinePlace {
+  int screen = 0;
+  int line = 0;
+};
+
+// The first line in force that the line lists, as the user sees them, cannot show. Lists left
+// empty by a read of an unknown converter family show none.
+std::optional<LinePlace> FirstLineNotShown(const PanelLayout& layout, int listLength) {
+  for (int s = 0; s < layout.screens; ++s) {
+    for (int l = 0; l < layout.lines; ++l) {
+      const auto item = OfferedItem(layout.converter, layout.codes[s][l]);
+      if (!item || *item >= listLength)
+        return LinePlace{s, l};
+    }
+  }
+  return std::nullopt;
+}
+
+// The invalid-parameter box, naming the line (which may sit on a screen not shown), its code
+// and the converter whose lists lack it.
+Text NotOfferedMessage(const PanelLayout& layout, LinePlace at, int listLength) {
+  const auto code =
+      layout.codes[static_cast<std::size_t>(at.screen)][static_cast<std::size_t>(at.line)];
+  const Text converter(g_converterNames[static_cast<std::size_t>(layout.converter)]);
+  // Built from a named view: clang 14 (the fuzz build's compiler) crashes on a local initialised
+  // straight from a converted literal.
+  constexpr std::string_view kHeading = "Недопустимый аргумент.\n\nЭкран "_cp;
+  Text text = Text(kHeading) + std::to_string(at.screen + 1) + Text(", строка "_cp) +
+              std::to_string(at.line + 1) + ": ";
+  if (listLength == 0) {
+    return text + Text("списки строк пусты. Выберите преобразователь заново."_cp);
+  }
+  const auto family = *FamilyOfConverter(layout.converter);
+  const auto name = NamesOf(family)[static_cast<std::size_t>(ItemOfCode(family, code))];
+  return text + Text("параметр "_cp) + Text(name) + Text(" (код "_cp) + std::to_string(code) +
+         Text(") не предлагается преобразователем "_cp) + converter +
+         Text(". Выберите для строки другой параметр или другой преобразователь."_cp);
+}
+
+}  // namespace
+
+std::optional<PanelLayout> CTavikDlg::ComposedLayout() {
+  const int converter = m_cbConverter.GetCurSel();
+  // A refused time or screen count has shown its message; nothing goes on with it.
+  if (!UpdateData(true))
+    return std::nullopt;
+
+  PanelLayout layout{.converter = converter,
+                     .time = m_nTime,
+                     .screens = m_nScreens,
+                     .lines = m_nLines,
+                     .codes = g_screenCodes};
+  // Nothing goes out that the panel would show under another parameter's name, or get cut short.
+  const auto problem = CheckLayout(layout);
+  if (problem && problem->kind == LayoutProblem::Kind::kNamesTooLong) {
+    MessageBox(TooLongMessage(*problem), Text("Error!"), BoxIcon::kWarning);
+    return std::nullopt;
+  }
+  const int listLength = m_cbLine[0].GetCount();
+  if (problem && problem->kind == LayoutProblem::Kind::kParameterNotOffered) {
+    AfxMessageBox(NotOfferedMessage(layout, {problem->screen, problem->line}, listLength),
+                  BoxIcon::kStop);
+    return std::nullopt;
+  }
+  if (problem) {
+    AfxMessageBox(Text("Недопустимый аргумент."_cp), BoxIcon::kStop);
+    return std::nullopt;
+  }
+  if (const auto at = FirstLineNotShown(layout, listLength)) {
+    AfxMessageBox(NotOfferedMessage(layout, *at, listLength), BoxIcon::kStop);
+    return std::nullopt;
+  }
+  return layout;
+}
+
+std::optional<WriteOutcome> CTavikDlg::WriteComposedLayout(PanelLayout& sent) {
+  window_.KillTimer(res::kTestTimer);
+  const auto layout = ComposedLayout();
+  if (!layout)
+    return std::nullopt;
+  sent = *layout;
+  m_txFrame = BuildFrame(kFunctionLayoutWrite, NamesPayload(sent));
+  const WaitCursor busy(window_);  // the outcome's box shows the ordinary cursor
+  if (!OpenPort())
+    return std::nullopt;
+  return WriteLayout(*m_hComm, clock_, sent, m_txFrame, m_rxBytes);
+}
+
+void CTavikDlg::OnClickedWrite() {
+  PanelLayout layout;
+  const auto outcome = WriteComposedLayout(layout);
+  if (!outcome)
+    return;
+  if (*outcome == WriteOutcome::kOk) {
+    if (onPanelHoldsShownLayout)
+      onPanelHoldsShownLayout();
+    MessageBox(Text("Запись прошла успешно"_cp), Text("OK!"), BoxIcon::kWarning);
+  } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
+    MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+  }
+  ClosePort();  // only now: the port stays open while the box is shown
+}
+
+}  // namespace tavik

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/layout_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "layout/catalogue.h"
+#include "text/byte_count.h"
+#include "text/cp1251.h"
+
+namespace tavik {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 5> kKeys = {"converter", "time", "screens", "lines",
+                                                   "layout"};
+
+std::string Quoted(std::string_view text) {
+  return json(std::string(text)).dump();
+}
+
+// A value as the message quotes it: JSON text, so control characters come out escaped (\u001b),
+// cut short at a character boundary. Nesting is bounded before any value is quoted, so writing
+// it out cannot run deep.
+std::string Shortened(std::string text) {
+  if (text.size() <= kMaxQuotedBytes)
+    return text;
+  std::size_t cut = kMaxQuotedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a UTF-8 sequence
+  text.resize(cut);
+  return text + "…";
+}
+
+std::string Excerpt(const json& value) {
+  return Shortened(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// The parser's own message, whose "last read: '...'" may quote a whole run of the file (with its
+// control characters already written as <U+001B>).
+std::string ParserMessage(std::string what) {
+  const std::string lastRead = "last read: '";
+  const auto from = what.find(lastRead);
+  if (from == std::string::npos)
+    return what;
+  const auto start = from + lastRead.size();
+  const auto end = what.rfind('\'');
+  if (end == std::string::npos || end < start)
+    return what;
+  return what.substr(0, start) + Shortened(what.substr(start, end - start)) + what.substr(end);
+}
+
+// A key from the file as a place in a message: as it stands when it is short and plain, else
+// quoted as an excerpt.
+std::string KeyPlace(const std::string& key) {
+  const std::string quoted = Excerpt(key);
+  return quoted == "\"" + key + "\"" ? key : quoted;
+}
+
+std::string LinePlace(int screen, int line) {
+  return "layout[" + std::to_string(screen) + "][" + std::to_string(line) + "]";
+}
+
+// Reads and checks the fields of one file, stopping at the first fault.
+class Reader {
+ public:
+  explicit Reader(const std::string& file) : file_(file) {}
+
+  [[noreturn]] void Fail(const std::string& place, const std::string& problem) const {
+    throw LayoutFileError(file_, place, problem);
+  }
+
+  json Parse(std::string_view text) const {
+    // A key given twice would silently take its last value; the file is refused instead.
+    std::vector<std::string> keys;
+    // Nesting deeper than a layout has is refused as it opens, before it can cost anything.
+    const auto check = [&](int depth, json::parse_event_t event, json& parsed) {
+      const bool opens =
+          event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+      if (opens && depth >= kMaxLayoutFileDepth) {
+        Fail("", "nested deeper than a layout file goes (" + std::to_string(kMaxLayoutFileDepth) +
+                     " levels: the object, the layout, its screens)");
+      }
+      if (depth == 1 && event == json::parse_event_t::key) {
+        const auto& key = parsed.get_ref<const std::string&>();
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+          Fail(KeyPlace(key), "given twice");
+        keys.push_back(key);
+      }
+      return true;
+    };
+    try {
+      return json::parse(text, check);
+    } catch (const json::parse_error& error) {
+      // "[json.exception.parse_error.101] parse error at line 2, column 7: ..." -> from "line".
+      std::string what = error.what();
+      const auto at = what.find("at line");
+      Fail("", "not JSON: " + ParserMessage(at == std::string::npos ? what : what.substr(at + 3)));
+    } catch (const json::out_of_range&) {
+      // Valid JSON all the same: a number such as 1e400 that no double holds.
+      Fail("", "holds a number too large to read");
+    }
+  }
+
+  void CheckKeys(const json& root) const {
+    if (!root.is_object())
+      Fail("", "the file must hold one JSON object");
+    for (const auto& [key, value] : root.items()) {
+      if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
+        Fail(KeyPlace(key),
+             "unknown key; a layout file has converter, time, screens, lines and layout");
+      }
+    }
+    for (auto key : kKeys) {
+      if (!root.contains(key))
+        Fail(std::string(key), "missing");
+    }
+  }
+
+  int Converter(const json& value) const {
+    if (value.is_string()) {
+      const auto& text = value.get_ref<const std::string&>();
+      const auto found = std::find(g_converterNames.begin(), g_converterNames.end(), text);
+      if (found != g_converterNames.end()) {
+        return static_cast<int>(found - g_converterNames.begin());
+      }
+    }
+    std::string known;
+    for (auto name : g_converterNames)
+      known += (known.empty() ? "" : ", ") + Quoted(name);
+    Fail("converter", Excerpt(value) + " is not a converter; one of " + known);
+  }
+
+  int Integer(const json& value, const std::string& place, int low, int high) const {
+    const std::string range = std::to_string(low) + ".." + std::to_string(high);
+    if (!value.is_number_integer())
+      Fail(place, Excerpt(value) + " is not an integer " + range);
+    const auto number = value.get<std::int64_t>();
+    if (number < low || number > high)
+      Fail(place, Excerpt(value) + " is outside " + range);
+    return static_cast<int>(number);
+  }
+
+  int Lines(const json& value) const {
+    const bool valid = value.is_number_integer() &&
+                       (value.get<std::int64_t>() == 3 || value.get<std::int64_t>() == 8);
+    if (!valid)
+      Fail("lines", Excerpt(value) + " is not 3 or 8");
+    return value.get<int>();
+  }
+
+  const json& Array(const json& value, const std::string& place, std::size_t size,
+                    const char* what) const {
+    if (!value.is_array())
+      Fail(place, "must be an array of " + std::string(what));
+    if (value.size() != size) {
+      // "screens" / "lines" without the s for one.
+      const std::string noun = value.size() == 1 ? std::string(what, std::strlen(what) - 1) : what;
+      Fail(place, "holds " + std::to_string(value.size()) + " " + noun + ", " +
+                      std::to_string(size) + " expected");
+    }
+    return value;
+  }
+
+  // One line: a name the converter's lists offer, or a code the lists do not refuse.
+  std::uint8_t Code(const json& value, int position, const std::string& place) const {
+    const auto family = *FamilyOfConverter(position);
+    const auto names = NamesOf(family);
+    const int offered = ListLength(position);
+    const std::string converter(g_converterNames[static_cast<std::size_t>(position)]);
+    if (value.is_string()) {
+      const Text name = Utf8ToCp1251(value.get_ref<const std::string&>());
+      for (int item = 0; item < offered; ++item) {
+        if (names[static_cast<std::size_t>(item)] == name)
+          return CodeOfItem(item);
+      }
+      Fail(place, Excerpt(value) + " is not a parameter " + converter + " offers");
+    }
+    const std::uint8_t code = static_cast<std::uint8_t>(Integer(value, place, 0, 255));
+    const int item = ItemOfCode(family, code);
+    if (item >= offered) {
+      Fail(place, "code " + std::to_string(code) + " (" +
+                      Cp1251ToUtf8(names[static_cast<std::size_t>(item)]) + ") is not offered by " +
+                      converter + ", whose lists end at " +
+                      Quoted(Cp1251ToUtf8(names[static_cast<std::size_t>(offered - 1)])));
+    }
+    return code;
+  }
+
+ private:
+  const std::string& file_;
+};
+
+std::string Describe(const std::string& file, const std::string& place,
+                     const std::string& problem) {
+  std::string text = file + ": ";
+  if (!place.empty())
+    text += place + ": ";
+  return text + problem;
+}
+
+// The entry for one line: its name where the converter's lists offer it, else its code.
+json Entry(int position, std::uint8_t code) {
+  const auto family = FamilyOfConverter(position);
+  if (family) {
+    const int item = ItemOfCode(*family, code);
+    const bool named = item > 0 || code == kEmptyCode;
+    if (named && item < ListLength(position)) {
+      return Cp1251ToUtf8(NamesOf(*family)[static_cast<std::size_t>(item)]);
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+LayoutFileError::LayoutFileError(std::string file, std::string place, std::string problem)
+    : std::runtime_error(Describe(file, place, problem)),
+      file_(std::move(file)),
+      place_(std::move(place)),
+      problem_(std::move(problem)) {}
+
+PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std::size_t maxBytes) {
+  const Reader reader(file);
+  if (text.size() > maxBytes) {
+    reader.Fail("",
+                "larger than " + DescribeSize(maxBytes) + "; a layout file is a few hundred bytes");
+  }
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    // The parser would take it for the end of the text and ignore what follows.
+    reader.Fail("",
+                "holds a NUL byte at offset " + std::to_string(nul) + "; a layout file is text");
+  }
+  const json root = reader.Parse(text);
+  reader.CheckKeys(root);
+
+  PanelLayout layout;
+  for (auto& screen : layout.codes)
+    screen.fill(kEmptyCode);
+  layout.converter = reader.Converter(root["converter"]);
+  layout.time = reader.Integer(root["time"], "time", kMinTime, kMaxTime);
+  layout.screens = reader.Integer(root["screens"], "screens", 1, kMaxScreens);
+  layout.lines = reader.Lines(root["lines"]);
+
+  const auto screens = static_cast<std::size_t>(layout.screens);
+  const auto lines = static_cast<std::size_t>(layout.lines);
+  const json& rows = reader.Array(root["layout"], "layout", screens, "screens");
+  for (std::size_t s = 0; s < screens; ++s) {
+    const std::string place = "layout[" + std::to_string(s) + "]";
+    const json& row = reader.Array(rows[s], place, lines, "lines");
+    for (std::size_t l = 0; l < lines; ++l) {
+      layout.codes[s][l] = reader.Code(row[l], layout.converter,
+                                       LinePlace(static_cast<int>(s), static_cast<int>(l)));
+    }
+  }
+  return layout;
+}
+
+std::string DescribeSize(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
+    return std::to_string(bytes >> 10) + " KiB";
+  return ByteCount(bytes);
+}
+
+std::string FormatLayoutFile(const PanelLayout& layout) {
+  const auto position = static_cast<std::size_t>(layout.converter);
+  const json converter = position < g_converterNames.size()
+                             ? json(std::string(g_converterNames[position]))
+                             : json(layout.converter);
+  // One screen per row keeps a five-by-eight layout readable at a glance.
+  std::string text = "{\n";
+  text += "  \"converter\": " + converter.dump() + ",\n";
+  text += "  \"time\": " + std::to_string(layout.time) + ",\n";
+  text += "  \"screens\": " + std::to_string(layout.screens) + ",\n";
+  text += "  \"lines\": " + std::to_string(layout.lines) + ",\n";
+  text += "  \"layout\": [";
+  const auto screens = static_cast<std::size_t>(std::clamp(layout.screens, 0, kMaxScreens));
+  const auto lines = static_cast<std::size_t>(std::clamp(layout.lines, 0, kMaxLines));
+  for (std::size_t s = 0; s < screens; ++s) {
+    text += s == 0 ? "\n    [" : ",\n    [";
+    for (std::size_t l = 0; l < lines; ++l) {
+      if (l > 0)
+        text += ", ";
+      text += Entry(layout.converter, layout.codes[s][l]).dump();
+    }
+    text += "]";
+  }
+  text += screens == 0 ? "]\n}\n" : "\n  ]\n}\n";
+  return text;
+}
+
+}  // namespace tavik

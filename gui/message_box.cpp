@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/message_box.h"
+
+#include <QMessageBox>
+
+#include "gui/qt_text.h"
+
+namespace tavik {
+
+namespace {
+
+QMessageBox::Icon QtIcon(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::kStop:
+      return QMessageBox::Critical;
+    case BoxIcon::kWarning:
+    case BoxIcon::kExclamation:  // on Windows the same picture as the warning
+      break;
+  }
+  return QMessageBox::Warning;
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget& parent, const Text& text, const Text& caption, BoxIcon icon) {
+  QMessageBox box(QtIcon(icon), FromCp1251(caption), FromCp1251(text), QMessageBox::Ok, &parent);
+  box.exec();
+}
+
+}  // namespace tavik

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The dialog window on Qt Widgets, built from a dialog template: every control at its template
+// place, sized in dialog units of the template's font, with the platform effects the handlers
+// rely on (see framework/window.h).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/window.h"
+#include "gui/busy_cursor.h"
+#include "gui/message_box.h"
+#include "gui/window_clock.h"
+#include "res/dialog_template.h"
+
+class QDialog;
+class QEvent;
+class QTimer;
+class QWidget;
+
+namespace tavik {
+
+class DialogWidget;
+class SpinArrows;
+
+class QtWindow final : public Window {
+ public:
+  explicit QtWindow(const res::DialogTemplate& tmpl = res::MainDialogTemplate());
+  ~QtWindow() override;
+  QtWindow(const QtWindow&) = delete;
+  QtWindow& operator=(const QtWindow&) = delete;
+
+  // Window
+  void SetEventSink(WindowEvents* sink) override { sink_ = sink; }
+  void AddString(ControlId list, const Text& item) override;
+  void ResetContent(ControlId list) override;
+  void SetCurSel(ControlId list, int index) override;
+  int GetCurSel(ControlId list) const override;
+  int GetCount(ControlId list) const override;
+  Text GetLBText(ControlId list, int index) const override;
+  void SetItemTip(ControlId list, int index, const Text& tip) override;
+  Text GetItemTip(ControlId list, int index) const override;
+  void SetCheck(ControlId button, bool checked) override;
+  bool GetCheck(ControlId button) const override;
+  bool HasControl(ControlId control) const override;
+  void EnableWindow(ControlId control, bool enable) override;
+  bool IsWindowEnabled(ControlId control) const override;
+  void SetWindowText(ControlId control, const Text& text) override;
+  Text GetWindowText(ControlId control) const override;
+  void SetFocus(ControlId control) override;
+  ControlId GetFocus() const override;
+  void SelectAllText(ControlId edit) override;
+  bool IsAllTextSelected(ControlId edit) const override;
+  void SetRange(ControlId spin, int lower, int upper) override;
+  void LockNotifications(bool locked) override { lockDepth_ += locked ? 1 : -1; }
+  void MessageBox(const Text& text, const Text& caption, BoxIcon icon) override;
+  void SetTimer(int timer, unsigned periodMs) override;
+  void KillTimer(int timer) override;
+  void SetIcon(int iconResource, bool big) override;
+  void EndDialog(int result) override;
+  void BeginWaitCursor() override { busyCursor_.Begin(); }
+  void EndWaitCursor() override { busyCursor_.End(); }
+
+  // The clock the dialog's exchanges wait on: the window lives on while they wait, the user's
+  // input meanwhile is dropped, and a close cancels the exchange and ends the dialog after it.
+  WindowClock& WaitClock() { return clock_; }
+
+  // Replaces the box shown by MessageBox (ShowMessageBox unless replaced).
+  void SetBoxPresenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }
+
+  // Shows the window centred on the screen, without waiting for it to end.
+  void Show();
+  // Shows the window and runs it modally until EndDialog; returns EndDialog's result.
+  int Exec();
+
+  QDialog& Dialog();
+  // The widget of a control: for a spin control its arrows. nullptr for an unknown identifier.
+  QWidget* Widget(ControlId control) const;
+  SpinArrows* Spin(ControlId spin) const;  // nullptr unless `spin` is a spin control
+
+  // What the window did, for tests and the start-up.
+  std::optional<int> EndResult() const { return endResult_; }
+  bool IsTimerRunning(int timer) const;
+  int TicksDelivered(int timer) const;
+  int BigIcon() const { return bigIcon_; }
+  int SmallIcon() const { return smallIcon_; }
+
+ private:
+  struct Control {
+    res::ControlKind kind = res::ControlKind::kLabel;
+    QWidget* widget = nullptr;
+    Text text;            // buttons and labels: the bytes last set, returned as they were
+    ControlId buddy = 0;  // spin controls
+    int lower = 0, upper = 100;
+    std::vector<ControlId> group;  // radio buttons: the whole group in index order
+    bool selectAllAsked = false;   // edits: SelectAllText on an empty text
+  };
+
+  void Build(const res::DialogTemplate& tmpl);
+  QWidget* MakeWidget(ControlId id, const res::ControlTemplate& c, Control& control);
+  void BuildRadioGroups(const res::DialogTemplate& tmpl);
+  void ShowCaption(const Control& control);
+  Control& At(ControlId id);
+  const Control& At(ControlId id) const;
+  void Notify(ControlId id, Notification code);
+  void ClickRadio(ControlId id);
+  void StepSpin(ControlId spin, int steps);
+  void PressEnter();
+  bool ChildEvent(QWidget* child, QEvent* event);
+  bool ChildKey(ControlId id, int key);
+  ControlId IdOf(const QWidget* widget) const;
+  // Hands an event to the dialog, unless an exchange is waiting: its handler has not ended.
+  void Deliver(const std::function<void(WindowEvents&)>& event);
+
+  std::unique_ptr<DialogWidget> dialog_;
+  std::map<ControlId, Control> controls_;
+  WindowEvents* sink_ = nullptr;
+  int lockDepth_ = 0;
+  BoxPresenter presenter_;
+  std::map<int, QTimer*> timers_;  // children of the dialog; stopped, never deleted, when killed
+  std::map<int, int> ticks_;
+  int bigIcon_ = 0, smallIcon_ = 0;
+  std::optional<int> endResult_;
+  WindowClock clock_;
+  int delivering_ = 0;               // handlers of the dialog running, nested
+  bool closeAfterExchange_ = false;  // the window was closed while an exchange waited
+  BusyCursor busyCursor_;
+};
+
+}  // namespace tavik

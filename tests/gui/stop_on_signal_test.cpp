@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A stop signal on the real window: whatever runs (a write, a read, a display-test tick, nothing
+// but an open box) ends at once, without a box or a question, the port let go of; a layout not
+// saved anywhere is kept beside the settings, and the next start offers it back.
+#include "gui/stop_on_signal.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "dialog/tavik_dlg.h"
+#include "files/layout_file.h"
+#include "layout/layout_store.h"
+#include "res/control_ids.h"
+#include "tests/gui/qt_harness.h"
+#include "tests/support/fake_port.h"
+#include "tools/window/tavik_app.h"
+
+namespace tavik {
+namespace {
+
+using testing::FakeLine;
+
+// The self-pipe a stop signal's handler writes to.
+class WakePipe {
+ public:
+  WakePipe() { ok_ = ::pipe(ends_) == 0; }
+  ~WakePipe() {
+    for (int end : ends_)
+      ::close(end);
+  }
+  bool ok() const { return ok_; }
+  int ReadEnd() const { return ends_[0]; }
+  void Signal() const {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(ends_[1], &byte, 1);
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+  bool ok_ = false;
+};
+
+// One start of the window: the dialog, its layout files with settings in `folder`, and a port.
+struct Start {
+  explicit Start(const QString& folder)
+      : files(dialog, harness.qt(), folder + QStringLiteral("/tavik.conf")) {
+    dialog.OnInitDialog();
+    files.files().NoteKept();
+    harness.qt().SetCurSel(res::kPortList, 1);
+    dialog.OnSelchangePort();
+  }
+  ~Start() { harness.qt().SetEventSink(nullptr); }
+
+  testing::QtHarness harness;
+  testing::FakePorts ports;
+  std::shared_ptr<FakeLine> silent = ports.Add("/dev/ttyS0");
+  CTavikDlg dialog{{harness.qt(), ports, harness.qt().WaitClock(), "tavik"}};
+  DialogLayoutFiles files;
+};
+
+struct StopCase {
+  const char* name;
+  ControlId button;  // 0: nothing runs, a box is open
+};
+
+TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStart) {
+  for (const StopCase c :
+       {StopCase{"write", res::kWriteButton}, StopCase{"read", res::kReadButton},
+        StopCase{"display test tick", res::kTestButton}, StopCase{"an open box", 0}}) {
+    SCOPED_TRACE(c.name);
+    ResetLayoutStore();
+    QTemporaryDir settings;
+    WakePipe wake;
+    ASSERT_TRUE(wake.ok());
+    PanelLayout composed;
+    {
+      Start run(settings.path());
+      ASSERT_TRUE(run.harness.UserSelect(res::kConverterList, 4));  // composed, never saved
+      composed = run.dialog.ShownLayout();
+      StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
+      // The signal comes once the first frame is out, or while a box waits for an answer.
+      run.silent->onWrite = [&wake](FakeLine&, const Bytes&) {
+        QTimer::singleShot(0, [&wake] { wake.Signal(); });
+      };
+      if (c.button == 0) {
+        run.harness.qt().SetBoxPresenter({});  // a real box, which the stop must take away
+        QTimer::singleShot(50, [&wake] { wake.Signal(); });
+        run.harness.qt().MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+      } else {
+        ASSERT_TRUE(run.harness.UserClick(c.button));
+        if (c.button == res::kTestButton) {
+          ASSERT_TRUE(run.harness.AwaitTimerTick(res::kTestTimer));
+        }
+      }
+      EXPECT_TRUE(stop.Stopped());
+      EXPECT_TRUE(run.harness.DialogEnded());
+      EXPECT_LT(run.silent->polls, 20) << "the wait went on after the signal";
+      EXPECT_FALSE(run.silent->open);
+      EXPECT_FALSE(run.harness.qt().IsTimerRunning(res::kTestTimer));
+      if (c.button != 0) {
+        EXPECT_TRUE(run.harness.Messages().empty());
+      }
+    }
+    ASSERT_TRUE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
+
+    ResetLayoutStore();
+    Start next(settings.path());
+    int asked = 0;
+    next.files.actions().askToRecover = [&asked](QWidget&) { return ++asked > 0; };
+    next.files.actions().OfferKeptWork();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(FormatLayoutFile(next.dialog.ShownLayout()), FormatLayoutFile(composed));
+    EXPECT_EQ(next.files.Path(), "") << "kept work is no file of the user's";
+    EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
+  }
+  ResetLayoutStore();
+}
+
+TEST(StopOnSignal, LeavesNothingBehindWhenNothingWasComposedAndOffersNothing) {
+  ResetLayoutStore();
+  QTemporaryDir settings;
+  {
+    Start run(settings.path());
+    StopOnSignal stop(run.harness.qt(), run.files.actions(), -1);
+    stop.Stop();
+    EXPECT_TRUE(run.harness.DialogEnded());
+  }
+  EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
+  Start next(settings.path());
+  next.files.actions().askToRecover = [](QWidget&) -> bool {
+    ADD_FAILURE() << "asked with nothing kept";
+    return false;
+  };
+  next.files.actions().OfferKeptWork();
+  ResetLayoutStore();
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,9 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// The shared window contract, run against the real Qt widgets.
-#include <string>
-
-#include "tests/platform/window_contract.h"
-#include "tests/qt/qt_harness.h"
-
-INSTANTIATE_TEST_SUITE_P(Qt, WindowContract, ::testing::Values(tavik::testing::QtHarnessFactory()),
-                         [](const auto&) { return std::string("Widgets"); });

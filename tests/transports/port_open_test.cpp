@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Opening real devices: why an open fails, a port another program holds left exactly as its
+// holder has it, and a port that refuses part of the line settings opened all the same.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <string>
+
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/termios_state.h"
+#include "transports/serial/qt_serial_port.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LineState;
+using testing::PseudoTerminal;
+
+const char* CauseName(OpenCause cause) {
+  switch (cause) {
+    case OpenCause::kNoPermission:
+      return "no permission";
+    case OpenCause::kHeld:
+      return "held";
+    case OpenCause::kNotPresent:
+      return "not present";
+    case OpenCause::kNotSerial:
+      return "not serial";
+    case OpenCause::kNameTooLong:
+      return "name too long";
+    case OpenCause::kBadLockFile:
+      return "bad lock file";
+    case OpenCause::kOther:
+      return "other";
+  }
+  return "?";
+}
+
+// A symbolic link to `target` whose path is exactly `length` characters long.
+class LinkOfLength {
+ public:
+  LinkOfLength(const fs::path& target, std::size_t length) {
+    dir_ = fs::temp_directory_path() / ("tavik-long-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::path path = dir_;
+    // Directories of 100 characters, then a last name that makes up the length.
+    while (path.string().size() + 1 + 100 + 1 < length)
+      path /= std::string(100, 'd');
+    fs::create_directories(path);
+    path /= std::string(length - path.string().size() - 1, 'p');
+    fs::create_symlink(target, path);
+    path_ = path.string();
+  }
+  ~LinkOfLength() { fs::remove_all(dir_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST(PortOpen, SaysWhyAPathDoesNotOpen) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const LinkOfLength tooLong(pty.SlavePath(), 251);
+  struct Case {
+    std::string path;
+    OpenCause cause;
+  };
+  const Case cases[] = {
+      {"/dev/tavik-no-such-port", OpenCause::kNotPresent},
+      {"/tmp/tavik-no-such-dir/port", OpenCause::kNotPresent},
+      {"/dev/null", OpenCause::kNotSerial},
+      {fs::temp_directory_path().string(), OpenCause::kNotSerial},
+      {tooLong.path(), OpenCause::kNameTooLong},
+  };
+  QtPortProvider provider;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    OpenFailure failure;
+    EXPECT_EQ(provider.Open(c.path, failure), nullptr);
+    EXPECT_STREQ(CauseName(failure.cause), CauseName(c.cause));
+  }
+}
+
+TEST(PortOpen, LongestPathTheLockFileTakesOpens) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const LinkOfLength longest(pty.SlavePath(), 250);
+  OpenFailure failure;
+  EXPECT_NE(QtPortProvider().Open(longest.path(), failure), nullptr)
+      << CauseName(failure.cause) << ": " << failure.systemText;
+}
+
+// Anyone may write to /var/lock. What stands there under a port's lock name and is no lock file
+// refuses the port at once, under the device's name and through a link alike, and says which
+// file it is; it never blocks the open (a FIFO) or reads without end (a link to /dev/zero).
+TEST(PortOpen, ALockFileThatIsNoLockFileRefusesThePortAndIsNamed) {
+  if (::access("/var/lock", W_OK) != 0)
+    GTEST_SKIP() << "/var/lock is not ours to write";
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  const fs::path dir = fs::temp_directory_path() / ("tavik-lock-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string link = (dir / "panel").string();
+  fs::create_symlink(pty.SlavePath(), link);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); }},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", lockFile); }},
+      {"an empty file", [&] { std::ofstream{lockFile}; }},
+      {"an oversized file", [&] { std::ofstream(lockFile) << std::string(4096, '1'); }},
+      {"no PID", [&] { std::ofstream(lockFile) << "\x01\x02\x03"; }},
+  };
+  QtPortProvider provider;
+  for (const auto& c : cases) {
+    for (const std::string& port : {pty.SlavePath(), link}) {
+      SCOPED_TRACE(std::string(c.name) + " through " + port);
+      fs::remove(lockFile);
+      c.make();
+      OpenFailure failure;
+      EXPECT_EQ(provider.Open(port, failure), nullptr);
+      EXPECT_STREQ(CauseName(failure.cause), CauseName(OpenCause::kBadLockFile));
+      EXPECT_EQ(failure.systemText.rfind(lockFile, 0), 0u) << failure.systemText;
+    }
+  }
+  // A lock file of a process that has gone is stale, in UUCP's form or in Qt's (the PID, then
+  // the program's and the host's names): the port opens.
+  const pid_t gone = ::fork();
+  if (gone == 0)
+    ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  fs::remove(lockFile);
+  std::ofstream(lockFile) << gone << "\ntavik\nhost\n";
+  OpenFailure failure;
+  EXPECT_NE(provider.Open(link, failure), nullptr) << failure.systemText;
+  fs::remove(lockFile);
+  fs::remove_all(dir);
+}
+
+// Another program on the port, with the locks it takes; set apart by line settings of its own.
+struct Holder {
+  const char* name;
+  bool flock;
+  bool exclusive;
+  bool lockFile;  // a UUCP lock file in /var/lock with the holder's PID
+};
+
+class HeldPort : public ::testing::TestWithParam<Holder> {};
+
+TEST_P(HeldPort, IsRefusedAndKeepsItsSettingsAndItsExclusiveFlag) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  termios own{};
+  ASSERT_EQ(::tcgetattr(held, &own), 0);
+  own.c_lflag |= ICANON | ECHO;
+  own.c_cflag = (own.c_cflag & ~CSIZE) | CS7 | CSTOPB;
+  ::cfsetispeed(&own, B9600);
+  ::cfsetospeed(&own, B9600);
+  ASSERT_EQ(::tcsetattr(held, TCSANOW, &own), 0);
+  if (GetParam().flock) {
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  }
+  if (GetParam().exclusive) {
+    ASSERT_EQ(::ioctl(held, TIOCEXCL), 0);
+  }
+  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  if (GetParam().lockFile) {
+    std::ofstream(lockFile) << std::setw(10) << ::getppid() << '\n';  // a process that lives on
+  }
+  const LineState before = LineState::Of(held);
+
+  // We run as root: TIOCEXCL alone does not stop this open.
+  QtPortProvider provider;
+  OpenFailure failure;
+  EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
+  EXPECT_STREQ(CauseName(failure.cause), "held");
+  EXPECT_EQ(LineState::Of(held), before);
+  if (GetParam().lockFile) {
+    EXPECT_TRUE(fs::exists(lockFile)) << "the holder's lock file stays";
+    fs::remove(lockFile);
+  }
+  ::close(held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, HeldPort,
+                         ::testing::Values(Holder{"Flock", true, false, false},
+                                           Holder{"ExclusiveFlag", false, true, false},
+                                           Holder{"FlockAndExclusiveFlag", true, true, false},
+                                           Holder{"LockFile", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortOpen, PortThatRefusesEvenParityOpensExchangesAndGetsItsSettingsBack) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const int device = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(device, 0);
+  ASSERT_TRUE(testing::LeaveRefusingEvenParity(device)) << "the pseudo-terminal takes parity";
+  const LineState before = LineState::Of(device);
+
+  QtPortProvider provider;
+  OpenFailure failure;
+  auto port = provider.Open(pty.SlavePath(), failure);
+  ASSERT_NE(port, nullptr) << CauseName(failure.cause) << ": " << failure.systemText;
+  const LineState open = LineState::Of(device);
+  EXPECT_EQ(::cfgetospeed(&open.tio), B19200);
+  EXPECT_EQ(open.tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(open.tio.c_iflag & (IXON | IXOFF), 0u);
+  port->Write(Bytes{0x80, 0x11, 0x13, 0xFF});
+  EXPECT_EQ(pty.Receive(4), (Bytes{0x80, 0x11, 0x13, 0xFF}));
+  ASSERT_TRUE(pty.Send({0x13, 0x11, 0x00}));
+  Bytes got;
+  for (int i = 0; i < 500 && got.size() < 3; ++i) {
+    if (const auto byte = port->ReadByte())
+      got.push_back(*byte);
+    else
+      ::usleep(2000);
+  }
+  EXPECT_EQ(got, (Bytes{0x13, 0x11, 0x00})) << "raw, without flow control";
+  port.reset();
+  EXPECT_EQ(LineState::Of(device), before) << "closing puts the settings back";
+  ::close(device);
+}
+
+}  // namespace
+}  // namespace tavik

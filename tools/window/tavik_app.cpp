@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/window/tavik_app.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dialog/tavik_dlg.h"
+#include "gui/app_icon.h"
+#include "gui/classic_look.h"
+#include "gui/qt_text.h"
+#include "gui/qt_window.h"
+#include "gui/stop_on_signal.h"
+#include "res/control_ids.h"
+#include "transports/serial/qt_serial_port.h"
+
+#ifndef TAVIK_VERSION
+#define TAVIK_VERSION "0"
+#endif
+
+namespace tavik {
+
+DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
+                                     const QString& settingsFile)
+    : dialog_(dialog),
+      window_(window),
+      files_(dialog, window),
+      actions_(window, *this, settingsFile) {
+  actions_.SetTarget(&dialog);
+  window_.SetEventSink(&actions_);
+  dialog_.onPanelHoldsShownLayout = [this] { files_.NoteKept(); };
+}
+
+DialogLayoutFiles::~DialogLayoutFiles() {
+  dialog_.onPanelHoldsShownLayout = nullptr;
+  window_.SetEventSink(nullptr);
+}
+
+void DialogLayoutFiles::WriteAndCheck() {
+  dialog_.OnWriteAndCheck();
+}
+
+QString ApplicationTitle(const QString& programPath) {
+  return QFileInfo(programPath).completeBaseName();
+}
+
+namespace {
+
+// Qt aborts the program where it finds no display; say so first. A platform chosen on purpose
+// (QT_QPA_PLATFORM) is Qt's to judge.
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
+  stopDescriptor_ = stopDescriptor;
+  StartOptions options;
+  if (const auto exit = ReadStartOptions({argv + 1, argv + argc}, options, std::cout, std::cerr))
+    return *exit;
+
+  if (!HasDisplay()) {
+    std::cerr << "tavik: no display to open the window on: DISPLAY and WAYLAND_DISPLAY are unset\n"
+                 "tavik: run it in a desktop session, or set QT_QPA_PLATFORM (offscreen for "
+                 "--screenshot)\n";
+    return 1;
+  }
+  const QString title = ApplicationTitle(QString::fromLocal8Bit(argc > 0 ? argv[0] : "tavik"));
+  // Qt sees only the program's name: the command line is ours, and read above.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationName(title);
+  QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
+  QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
+  QApplication::setWindowIcon(IconResource(res::kMainIcon));
+  title_ = ToCp1251(title);
+
+  UseClassicLook();
+  InitInstance(options);
+  return exitCode_;
+}
+
+bool CTavikApp::InitInstance(const StartOptions& options) {
+  std::vector<std::string> extraPorts;
+  for (const QString& path : options.extraPorts)
+    extraPorts.push_back(path.toStdString());
+  QtPortProvider ports(std::move(extraPorts));
+  QtWindow window;
+  // The exchanges wait on the window's clock, so that the window lives on while they wait.
+  CTavikDlg dialog({window, ports, window.WaitClock(), title_});
+  DialogLayoutFiles layoutFiles(dialog, window);
+  dialog.OnInitDialog();
+  layoutFiles.files().NoteKept();
+
+  if (options.screenshotFile.isEmpty()) {
+    const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
+    // Once the window shows: work kept when a signal ended the last run is offered back.
+    QTimer::singleShot(0, &window.Dialog(),
+                       [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
+    window.Exec();  // the result is of no interest
+  } else if (!SaveScreenshot(window, options.screenshotFile)) {
+    exitCode_ = 1;
+  }
+  dialog.OnDestroy();
+  return false;
+}
+
+bool CTavikApp::SaveScreenshot(QtWindow& window, const QString& file) {
+  window.Show();
+  // Let the window become active, so that the focus shows as it would to the user.
+  QElapsedTimer waited;
+  waited.start();
+  while (!window.Dialog().isActiveWindow() && waited.elapsed() < 2000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QApplication::processEvents();
+  if (!window.Dialog().grab().save(file, "PNG")) {
+    std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(QApplication::applicationName()),
+                 qPrintable(file));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavik

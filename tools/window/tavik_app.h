@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application: reads the command line, then runs the main dialog modally; the program ends
+// when the dialog does.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialog/layout_files.h"
+#include "gui/layout_file_actions.h"
+#include "text/cp1251.h"
+
+namespace tavik {
+
+class CTavikDlg;
+class QtWindow;
+
+// The main dialog's layout files on the Qt window: the window's events reach the dialog through
+// the file actions, which keep the title and ask before a changed file is closed.
+class DialogLayoutFiles final : public LayoutDocument {
+ public:
+  DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const QString& settingsFile = {});
+  ~DialogLayoutFiles();
+  DialogLayoutFiles(const DialogLayoutFiles&) = delete;
+  DialogLayoutFiles& operator=(const DialogLayoutFiles&) = delete;
+
+  LayoutFileActions& actions() { return actions_; }
+  LayoutFiles& files() { return files_; }
+
+  // LayoutDocument
+  bool Open(std::string_view text, const std::string& path) override {
+    return files_.Open(text, path);
+  }
+  void CannotOpen(const std::string& path, const std::string& reason) override {
+    files_.CannotOpen(path, reason);
+  }
+  std::optional<std::string> SaveText() override { return files_.SaveText(); }
+  void Saved(const std::string& path, std::string text) override {
+    files_.Saved(path, std::move(text));
+  }
+  void CannotSave(const std::string& path, const std::string& reason) override {
+    files_.CannotSave(path, reason);
+  }
+  std::string Path() const override { return files_.Path(); }
+  bool IsModified() const override { return files_.IsModified(); }
+  void WriteAndCheck() override;
+  std::optional<std::string> UnsavedText() const override { return files_.UnsavedText(); }
+  bool OpenUnsaved(std::string_view text) override { return files_.OpenUnsaved(text); }
+
+ private:
+  CTavikDlg& dialog_;
+  QtWindow& window_;
+  LayoutFiles files_;
+  LayoutFileActions actions_;
+};
+
+struct StartOptions {
+  QStringList extraPorts;  // --port, pseudo-terminals and the like, offered after the system's
+  QString screenshotFile;  // --screenshot: render the started window to this PNG and leave
+};
+
+// Reads the command line (without the program's name) into `options`. nullopt: start the window;
+// otherwise the program ends with that code, help, version or error printed. Needs no display.
+std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartOptions& options,
+                                    std::ostream& out, std::ostream& err);
+
+class CTavikApp {
+ public:
+  // Runs the whole program and returns its exit code. Makes the QApplication itself.
+  // `stopDescriptor` becomes readable once a stop signal has come (-1: none is watched).
+  int Run(int argc, char** argv, int stopDescriptor = -1);
+
+ protected:
+  // Runs the dialog until it ends; false, as there is nothing to do afterwards.
+  bool InitInstance(const StartOptions& options);
+
+ private:
+  bool SaveScreenshot(QtWindow& window, const QString& file);
+
+  Text title_;
+  int exitCode_ = 0;
+  int stopDescriptor_ = -1;
+};
+
+// The application title: the program file's name without its extension. It is the caption of
+// the framework's own message boxes.
+QString ApplicationTitle(const QString& programPath);
+
+}  // namespace tavik
