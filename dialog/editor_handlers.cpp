@@ -38,7 +38,7 @@ void CTavikDlg::ShowScreen(int screen) {
     int lines = kMaxLines;
     if (screen == 0) {
       lines = std::min<int>(m_nLines, kMaxLines);
-    } else if (position == kPellanPosition) {
+    } else if (IsBatteryConverter(position)) {
       lines = kPellanLines;
     }
     auto& codes = g_screenCodes[static_cast<std::size_t>(screen)];
@@ -119,7 +119,7 @@ void CTavikDlg::OnSelchangeConverter() {
     list.ResetContent();
 
   const auto family = FamilyOfConverter(position);
-  if (family && position != kPellanPosition) {
+  if (family && !IsBatteryConverter(position)) {
     m_nLines = kMaxLines;
     m_bLines3 = 0;
     window_.SetCheck(res::kLineModeCheck, false);

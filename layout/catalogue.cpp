@@ -7,11 +7,33 @@ namespace tavik {
 
 namespace {
 constexpr std::string_view kEmpty = "пусто"_cp;
-constexpr std::array<int, kConverterCount> kListLengths = {39, 30, 19, 15, 36, 4};
+
+constexpr const ConverterModel* ModelAt(int position) {
+  if (position < 0 || position >= kConverterCount)
+    return nullptr;
+  return &kConverterModels[static_cast<std::size_t>(position)];
+}
+
+// Each model offers no more entries than its family's table holds.
+static_assert([] {
+  for (const auto& model : kConverterModels) {
+    const std::size_t bound =
+        model.family == ConverterFamily::kThreePhase   ? std::tuple_size_v<decltype(g_namesAc)>
+        : model.family == ConverterFamily::kTwoChannel ? std::tuple_size_v<decltype(g_namesDc)>
+                                                       : std::tuple_size_v<decltype(g_namesBat)>;
+    if (model.listLength < 1 || static_cast<std::size_t>(model.listLength) > bound)
+      return false;
+  }
+  return true;
+}());
 }  // namespace
 
-const std::array<std::string_view, kConverterCount> g_converterNames = {"KR4xx", "KR3xx", "KR2xx",
-                                                                        "KR1xx", "DCM-2", "Pellan"};
+const std::array<std::string_view, kConverterCount> g_converterNames = [] {
+  std::array<std::string_view, kConverterCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    names[i] = kConverterModels[i].name;
+  return names;
+}();
 
 const std::array<std::string_view, 39> g_namesAc = {
     kEmpty, "Ua",  "Ub",  "Uc",  "Uf.cp", "Uo",  "Ia",  "Ib",  "Ic", "Icp",  "Io",   "Uab",  "Ubc",
@@ -47,32 +69,26 @@ const std::array<std::uint8_t, 39> g_codeTable = [] {
 }();
 
 std::optional<ConverterFamily> FamilyOfConverter(int position) {
-  if (position >= 0 && position <= 3)
-    return ConverterFamily::kThreePhase;
-  if (position == 4)
-    return ConverterFamily::kTwoChannel;
-  if (position == 5)
-    return ConverterFamily::kBattery;
+  if (const auto* model = ModelAt(position))
+    return model->family;
   return std::nullopt;
 }
 
+bool IsBatteryConverter(int position) {
+  return FamilyOfConverter(position) == ConverterFamily::kBattery;
+}
+
 std::optional<int> ConverterOfFamily(int family) {
-  switch (family) {
-    case 0:
-      return 0;
-    case 1:
-      return 4;
-    case 2:
-      return kPellanPosition;
-    default:
-      return std::nullopt;
+  for (int position = 0; position < kConverterCount; ++position) {
+    if (static_cast<int>(kConverterModels[static_cast<std::size_t>(position)].family) == family)
+      return position;
   }
+  return std::nullopt;
 }
 
 int ListLength(int position) {
-  if (position < 0 || position >= kConverterCount)
-    return 0;
-  return kListLengths[static_cast<std::size_t>(position)];
+  const auto* model = ModelAt(position);
+  return model ? model->listLength : 0;
 }
 
 std::uint8_t CodeOfItem(int item) {

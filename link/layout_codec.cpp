@@ -40,17 +40,6 @@ ConverterFamily FamilyOf(const PanelLayout& layout) {
 
 }  // namespace
 
-std::optional<int> OfferedItem(int converter, std::uint8_t code) {
-  const auto family = FamilyOfConverter(converter);
-  if (!family)
-    return std::nullopt;
-  // A code the family does not know is item 0: it goes out as "пусто" with its code kept.
-  const int item = ItemOfCode(*family, code);
-  if (item >= ListLength(converter))
-    return std::nullopt;
-  return item;
-}
-
 std::optional<LayoutProblem> CheckLayout(const PanelLayout& layout) {
   using Kind = LayoutProblem::Kind;
   if (!FamilyOfConverter(layout.converter))

@@ -9,31 +9,18 @@
 #include <span>
 
 #include "layout/catalogue.h"
-#include "layout/layout_store.h"
+#include "layout/panel_layout.h"
 #include "link/serial_port.h"
 
 namespace tavik {
 
-inline constexpr int kMinTime = 1;
-inline constexpr int kMaxTime = 60;
 inline constexpr std::uint8_t kNamesSubfunction = 0x01;
 inline constexpr std::uint8_t kUnitsSubfunction = 0x02;
-
-// What the panel is told: the converter it is fed by, how long each screen stays up, how many
-// screens and lines it cycles through and the parameter code of every line. Only the first
-// `screens` screens and `lines` lines of `codes` are in force.
-struct PanelLayout {
-  int converter = 0;  // position in the converter list, 0..5
-  int time = 1;       // seconds, 1..60
-  int screens = 1;    // 1..5
-  int lines = 8;      // 3 or 8
-  ScreenGrid codes{};
-};
 
 // Why a layout cannot go to the panel.
 struct LayoutProblem {
   enum class Kind {
-    kNoConverter,          // converter outside 0..5
+    kNoConverter,          // no converter at that position
     kTimeOutOfRange,       // time outside 1..60
     kScreensOutOfRange,    // screens outside 1..5
     kLinesOutOfRange,      // lines neither 3 nor 8
@@ -47,11 +34,6 @@ struct LayoutProblem {
   std::size_t excessBytes = 0;  // kNamesTooLong: bytes above the frame's payload limit
   int linesToDrop = 0;          // kNamesTooLong: fewest lines whose removal makes it fit
 };
-
-// The list position of a line's code under the layout's converter, or nullopt when the
-// converter's lists do not offer that parameter. Code 255, and any code the family does not
-// know, is position 0, the empty line.
-std::optional<int> OfferedItem(int converter, std::uint8_t code);
 
 // The first reason the layout cannot be written, checked in the order of the fields above;
 // nullopt when both of its frames can go out whole.

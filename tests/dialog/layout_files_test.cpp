@@ -215,7 +215,7 @@ TEST_F(LayoutFilesTest, ARefusedFileNamesTheFaultAndChangesNothing) {
 }
 
 TEST_F(LayoutFilesTest, ASavedLayoutOpensAgainAsTheSameLayout) {
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));  // DCM-2
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));  // DCM-2
   ASSERT_TRUE(harness.UserType(res::kTimeEdit, "12"));
   ASSERT_TRUE(harness.UserType(res::kScreensEdit, "3"));
   ASSERT_TRUE(harness.UserClick(res::kScreen3));
@@ -273,8 +273,9 @@ TEST_F(LayoutFilesTest, ASaveIsRefusedAsAWriteWouldBe) {
 
   ASSERT_TRUE(harness.UserType(res::kTimeEdit, "3"));
   ASSERT_TRUE(harness.UserClick(res::kScreen4));
-  ASSERT_TRUE(harness.UserSelect(res::LineList(2), 30));    // "F"
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 1));  // KR3xx ends at "Qfc"
+  ASSERT_TRUE(harness.UserSelect(res::LineList(2), 30));  // "F"
+  ASSERT_TRUE(
+      harness.UserSelect(res::kConverterList, PositionOfModel("KR3xx")));  // KR3xx ends at "Qfc"
   window.ClearMessages();
   EXPECT_FALSE(files.SaveText().has_value());
   ASSERT_EQ(MessageTexts().size(), 1u);

@@ -96,7 +96,8 @@ TEST_F(ReadExchange, BatteryReply) {
 }
 
 TEST_F(ReadExchange, FamilyZeroSelectsTheFirstConverterWithEveryName) {
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 2));  // KR2xx: 19 names
+  ASSERT_TRUE(
+      harness.UserSelect(res::kConverterList, PositionOfModel("KR2xx")));  // KR2xx: 19 names
   Bytes reply = Hex("80 6E 00 00 0A 01 08");
   for (int i = 0; i < 16; ++i)
     reply.insert(reply.end(), {0x00, std::uint8_t(20 + i)});
@@ -143,7 +144,7 @@ TEST_F(ReadExchange, ReplyThatCannotBeTakenWholeChangesNothing) {
   // A state that differs from the start-up one everywhere a read would write.
   ASSERT_TRUE(harness.UserType(res::kTimeEdit, "12"));
   ASSERT_TRUE(harness.UserStepSpin(res::kScreensSpin, -1));
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));
   ASSERT_TRUE(harness.UserClick(res::kScreen3));
   ASSERT_TRUE(harness.UserSelect(res::LineList(1), 30));
   window.ClearMessages();
@@ -191,7 +192,7 @@ TEST_F(ReadExchange, ReadWhileScreenThreeIsShownEndsOnScreenOne) {
 }
 
 TEST_F(ReadExchange, UnknownFamilyLeavesTheSelectionAndEmptyLists) {
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 1));
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, PositionOfModel("KR3xx")));
   Read(Hex("80 6E 00 07 05 00 03 00 04 00 05 00 06 00 00"));
   EXPECT_EQ(window.GetCurSel(res::kConverterList), 1);
   for (int l = 0; l < 8; ++l)

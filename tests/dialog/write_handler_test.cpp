@@ -75,7 +75,7 @@ TEST_F(WriteExchange, OnlyTheScreensAndLinesInForceGoOut) {
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
 
-  PanelLayout expected{.converter = 0, .time = 1, .screens = 2, .lines = 3};
+  PanelLayout expected{.converter = PositionOfModel("KR4xx"), .time = 1, .screens = 2, .lines = 3};
   expected.codes[0] = expected.codes[1] = {0, 1, 2};
   ASSERT_EQ(line->writes.size(), 2u);
   EXPECT_EQ(line->writes[0], BuildFrame(kFunctionLayoutWrite, NamesPayload(expected)));
@@ -131,7 +131,7 @@ TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {
   line->writes.clear();
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
-  PanelLayout expected{.converter = 0, .time = 7, .screens = 2, .lines = 8};
+  PanelLayout expected{.converter = PositionOfModel("KR4xx"), .time = 7, .screens = 2, .lines = 8};
   expected.codes[0] = {0, 1, 2, 3, 4, 5, 6, 7};
   expected.codes[1] = {28, 29, 30, 31, 32, 33, 34, 35};  // "Qfc" ... "DPFb"
   ASSERT_EQ(line->writes.size(), 2u);
@@ -184,7 +184,8 @@ TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefusedNamingTheLine) {
   ASSERT_TRUE(harness.UserClick(res::kScreen3));
   ASSERT_TRUE(harness.UserSelect(res::LineList(1), 21));  // "Qc", code 20
   ASSERT_TRUE(harness.UserClick(res::kScreen1));
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 3));  // KR1xx offers 15 entries
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList,
+                                 PositionOfModel("KR1xx")));  // KR1xx offers 15 entries
   window.ClearMessages();
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ExpectOneBox(Text("Недопустимый аргумент.\n\nЭкран 3, строка 2: параметр Qc (код 20) не "
@@ -195,9 +196,10 @@ TEST_F(WriteExchange, ParameterTheConverterDoesNotOfferIsRefusedNamingTheLine) {
 }
 
 TEST_F(WriteExchange, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
-  ASSERT_TRUE(harness.UserSelect(res::LineList(0), 36));    // "DPFb", code 35
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));  // DCM-2 has no code 35
-  ASSERT_EQ(window.GetCurSel(res::LineList(0)), 0);         // the line shows "пусто"
+  ASSERT_TRUE(harness.UserSelect(res::LineList(0), 36));  // "DPFb", code 35
+  ASSERT_TRUE(
+      harness.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));  // DCM-2 has no code 35
+  ASSERT_EQ(window.GetCurSel(res::LineList(0)), 0);  // the line shows "пусто"
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ASSERT_EQ(line->writes.size(), 2u);

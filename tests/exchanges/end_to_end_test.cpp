@@ -144,7 +144,9 @@ TEST_P(RoundTrip, ReadGivesBackWhatWasWritten) {
 
   // Forget it: another converter, the start-up layout, other numbers.
   ResetLayoutStore();
-  ASSERT_TRUE(harness().UserSelect(res::kConverterList, converter == 4 ? 1 : 4));
+  const int dcm2 = PositionOfModel("DCM-2");
+  ASSERT_TRUE(harness().UserSelect(res::kConverterList,
+                                   converter == dcm2 ? PositionOfModel("KR3xx") : dcm2));
   ASSERT_TRUE(harness().UserType(res::kTimeEdit, "1"));
   Boxes();
 

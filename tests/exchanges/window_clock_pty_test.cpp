@@ -37,7 +37,7 @@ TEST(WindowClockEndToEnd, ALatePanelIsWrittenAndReadBackWhileTheWindowRunsItsEve
   QObject::connect(&probe, &QTimer::timeout, [&] { ticksInWaits += window.WaitClock().Waiting(); });
   probe.start(5);
 
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 4));
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));
   ASSERT_TRUE(harness.UserType(res::kScreensEdit, "2"));
   ASSERT_TRUE(harness.UserSelect(res::LineList(2), 5));
   const ScreenGrid written = g_screenCodes;
@@ -45,7 +45,7 @@ TEST(WindowClockEndToEnd, ALatePanelIsWrittenAndReadBackWhileTheWindowRunsItsEve
   const int ticksInWrite = ticksInWaits;
 
   ResetLayoutStore();
-  ASSERT_TRUE(harness.UserSelect(res::kConverterList, 0));
+  ASSERT_TRUE(harness.UserSelect(res::kConverterList, PositionOfModel("KR4xx")));
   ASSERT_TRUE(harness.UserClick(res::kReadButton));
 
   ASSERT_EQ(harness.Messages().size(), 1u);

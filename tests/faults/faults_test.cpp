@@ -160,7 +160,7 @@ class FaultFixture : public ::testing::Test {
   // A layout unlike the start-up one, composed as a user would: two screens of three lines of
   // the two-channel converter, 17 s each, with screen 1 shown. Returns what the window holds.
   WindowLayout Compose() {
-    EXPECT_TRUE(harness().UserSelect(res::kConverterList, 4));
+    EXPECT_TRUE(harness().UserSelect(res::kConverterList, PositionOfModel("DCM-2")));
     EXPECT_TRUE(harness().UserClick(res::kLineModeCheck));
     EXPECT_TRUE(harness().UserType(res::kScreensEdit, "2"));
     EXPECT_TRUE(harness().UserType(res::kTimeEdit, "17"));
@@ -206,7 +206,7 @@ class FaultFixture : public ::testing::Test {
 
   // Another converter and another time, so that a read has something to bring back.
   void Forget() {
-    ASSERT_TRUE(harness().UserSelect(res::kConverterList, 1));
+    ASSERT_TRUE(harness().UserSelect(res::kConverterList, PositionOfModel("KR3xx")));
     ASSERT_TRUE(harness().UserType(res::kTimeEdit, "1"));
     Boxes();
   }

@@ -162,7 +162,7 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
   bad.write(
       R"({"converter": "KR4xx", "time": 1, "screens": 1, "lines": 3, "layout": [["Ua", "Xyz", "Ub"]]})");
   bad.close();
-  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 4));
+  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));
   const PanelLayout before = dialog_.ShownLayout();
 
   chosen_ = bad.fileName();
@@ -197,7 +197,7 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
 TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("kept")));
   const QString path = dir_.filePath(QStringLiteral("kept/mine.json"));
-  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 4));  // DCM-2
+  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));  // DCM-2
   ASSERT_TRUE(harness_.UserClick(res::kScreen2));
   ASSERT_TRUE(harness_.UserSelect(res::LineList(4), 35));  // "ETA"
   const PanelLayout composed = dialog_.ShownLayout();
@@ -217,7 +217,7 @@ TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
   const PanelLayout saved = dialog_.ShownLayout();
   EXPECT_EQ(ParseLayoutFile(ReadAll(path).toStdString(), "mine.json").codes[1][4], 0);
 
-  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 0));
+  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, PositionOfModel("KR4xx")));
   ASSERT_TRUE(actions().OpenFile(path));
   EXPECT_EQ(FormatLayoutFile(dialog_.ShownLayout()), FormatLayoutFile(saved));
   EXPECT_THAT(Boxes(), ::testing::IsEmpty());
@@ -282,11 +282,11 @@ class CloseAfterEachState : public WindowFiles, public ::testing::WithParamInter
         return;
       }
       case Stands::kInAFileSaved:
-        ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 4));
+        ASSERT_TRUE(harness_.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));
         ASSERT_TRUE(actions().SaveTo(dir_.filePath(QStringLiteral("saved.json"))));
         return;
       case Stands::kInThePanelWritten:
-        ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 4));
+        ASSERT_TRUE(harness_.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));
         ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
         ASSERT_TRUE(harness_.UserClick(res::kWriteButton));
         ASSERT_EQ(line_->writes.size(), 2u);
@@ -395,7 +395,8 @@ TEST_F(WindowFiles, CtrlShiftWWritesAndChecksFromTheContextMenusAction) {
                          "Экран 5 Ctrl+5"}));
 
   ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
-  ASSERT_TRUE(harness_.UserSelect(res::kConverterList, 5));  // Pellan, 1 screen of 3 lines
+  ASSERT_TRUE(harness_.UserSelect(res::kConverterList,
+                                  PositionOfModel("Pellan")));  // Pellan, 1 screen of 3 lines
   ASSERT_TRUE(harness_.UserType(res::kTimeEdit, "5"));
   line_->onWrite = [n = 0](testing::FakeLine& l, const Bytes&) mutable {
     // Acknowledges the two write frames, then reads back another second line.

@@ -374,9 +374,11 @@ TEST(ProgramTest, EachStopSignalEndsTheWindowInOrder) {
         ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("tavik")));
         QFile file(kept);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            FormatLayoutFile(PanelLayout{.converter = 4, .time = 3, .screens = 1, .lines = 3})
-                .c_str());
+        file.write(FormatLayoutFile(PanelLayout{.converter = PositionOfModel("DCM-2"),
+                                                .time = 3,
+                                                .screens = 1,
+                                                .lines = 3})
+                       .c_str());
       }
       const std::string home = config.path().toStdString();
       testing::ToolProcess program({TAVIK_PROGRAM, "--port", pty.SlavePath()},

@@ -80,7 +80,8 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
     PanelLayout composed;
     {
       Start run(settings.path());
-      ASSERT_TRUE(run.harness.UserSelect(res::kConverterList, 4));  // composed, never saved
+      ASSERT_TRUE(run.harness.UserSelect(res::kConverterList,
+                                         PositionOfModel("DCM-2")));  // composed, never saved
       composed = run.dialog.ShownLayout();
       StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
       // The signal comes once the first frame is out, or while a box waits for an answer.

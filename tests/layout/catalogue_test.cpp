@@ -45,6 +45,23 @@ TEST(Catalogue, ConverterRows) {
   EXPECT_EQ(FamilyOfConverter(6), std::nullopt);
 }
 
+TEST(Catalogue, ModelsHaveUniqueAsciiNamesAndTheFirstOfAFamilyAnswersForIt) {
+  for (int position = 0; position < kConverterCount; ++position) {
+    const auto& model = kConverterModels[static_cast<std::size_t>(position)];
+    SCOPED_TRACE(model.name);
+    for (const char c : model.name)
+      EXPECT_TRUE(c > ' ' && c < 0x7F);
+    for (int other = 0; other < position; ++other)
+      EXPECT_NE(kConverterModels[static_cast<std::size_t>(other)].name, model.name);
+    const auto first = ConverterOfFamily(static_cast<int>(model.family));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_LE(*first, position);
+    EXPECT_EQ(FamilyOfConverter(*first), model.family);
+    EXPECT_EQ(IsBatteryConverter(position), model.family == ConverterFamily::kBattery);
+  }
+  EXPECT_FALSE(IsBatteryConverter(kConverterCount));
+}
+
 TEST(Catalogue, ConverterOfFamilyIsNotTheInverse) {
   EXPECT_EQ(ConverterOfFamily(0), 0);
   EXPECT_EQ(ConverterOfFamily(1), 4);

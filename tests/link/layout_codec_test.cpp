@@ -22,14 +22,14 @@ ScreenGrid Fill(std::uint8_t code) {
 }
 
 PanelLayout StartUpLayout() {
-  PanelLayout layout{.converter = 0, .time = 1, .screens = 5, .lines = 8};
+  PanelLayout layout{.converter = PositionOfModel("KR4xx"), .time = 1, .screens = 5, .lines = 8};
   for (auto& screen : layout.codes)
     screen = {0, 1, 2, 3, 5, 6, 7, 8};
   return layout;
 }
 
 PanelLayout PellanLayout() {
-  PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3};
+  PanelLayout layout{.converter = PositionOfModel("Pellan"), .time = 5, .screens = 1, .lines = 3};
   layout.codes[0] = {0, 1, 2, 3, 5, 6, 7, 8};  // lines 4 to 8 are not in force
   return layout;
 }
@@ -73,7 +73,8 @@ TEST(WriteFrames, OnlyTheScreensAndLinesInForceGoOut) {
   };
   for (const Case c : {Case{1, 3}, Case{2, 8}, Case{4, 3}, Case{5, 3}}) {
     SCOPED_TRACE(::testing::Message() << c.screens << " screens of " << c.lines << " lines");
-    PanelLayout layout{.converter = 0, .time = 7, .screens = c.screens, .lines = c.lines};
+    PanelLayout layout{
+        .converter = PositionOfModel("KR4xx"), .time = 7, .screens = c.screens, .lines = c.lines};
     for (int s = 0; s < kMaxScreens; ++s) {
       for (int l = 0; l < kMaxLines; ++l)
         layout.codes[s][l] = static_cast<std::uint8_t>(s * 8 + l);
@@ -97,12 +98,12 @@ TEST(WriteFrames, OnlyTheScreensAndLinesInForceGoOut) {
 }
 
 TEST(WriteFrames, NameAndUnitFollowTheCodeUnderTheConverter) {
-  PanelLayout layout{.converter = 4, .time = 1, .screens = 1, .lines = 3};
+  PanelLayout layout{.converter = PositionOfModel("DCM-2"), .time = 1, .screens = 1, .lines = 3};
   layout.codes[0] = {5, 34, kEmptyCode};
   EXPECT_EQ(NamesPayload(layout), (Bytes{1, 1,   1,   0,   3,   5, 4,    'U',  'a',  'c',  '1', 34,
                                          3, 'E', 'T', 'A', 255, 5, 0xEF, 0xF3, 0xF1, 0xF2, 0xEE}));
   EXPECT_EQ(UnitsPayload(layout), (Bytes{2, 1, 'V', 1, '%', 1, ' '}));
-  layout.converter = 1;
+  layout.converter = PositionOfModel("KR3xx");
   layout.codes[0][1] = 28;  // "Qfc", the last that KR3xx offers
   EXPECT_EQ(NamesPayload(layout), (Bytes{1,   0,   1,   0,   3, 5,    2,    'I',  'a',  28,  3,
                                          'Q', 'f', 'c', 255, 5, 0xEF, 0xF3, 0xF1, 0xF2, 0xEE}));
@@ -116,7 +117,8 @@ TEST(CheckLayout, RefusesFieldsOutOfRange) {
   };
   const Case cases[] = {
       {"no converter", [](PanelLayout& l) { l.converter = -1; }, Kind::kNoConverter},
-      {"converter 6", [](PanelLayout& l) { l.converter = 6; }, Kind::kNoConverter},
+      {"converter past the list", [](PanelLayout& l) { l.converter = kConverterCount; },
+       Kind::kNoConverter},
       {"time 0", [](PanelLayout& l) { l.time = 0; }, Kind::kTimeOutOfRange},
       {"time 61", [](PanelLayout& l) { l.time = 61; }, Kind::kTimeOutOfRange},
       {"time 256", [](PanelLayout& l) { l.time = 256; }, Kind::kTimeOutOfRange},
@@ -204,7 +206,7 @@ TEST(CheckLayout, NamesFrameMustFitOneFrame) {
   EXPECT_EQ(problem->linesToDrop, 5);
 
   // Forty six-letter names of DCM-2: 325 bytes, ten lines of 8 bytes must go.
-  layout.converter = 4;
+  layout.converter = PositionOfModel("DCM-2");
   layout.codes = Fill(13);  // "Uacdc1"
   problem = CheckLayout(layout);
   ASSERT_TRUE(problem);

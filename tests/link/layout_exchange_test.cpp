@@ -17,7 +17,7 @@ using testing::FakePort;
 using testing::Hex;
 
 PanelLayout PellanLayout() {
-  PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3};
+  PanelLayout layout{.converter = PositionOfModel("Pellan"), .time = 5, .screens = 1, .lines = 3};
   layout.codes[0] = {0, 1, 2};
   return layout;
 }
