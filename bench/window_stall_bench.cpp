@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
   QtPortProvider ports({silentPanel.SlavePath()});
   QtWindow window;
   std::vector<Text> boxes;
-  window.SetBoxPresenter(
-      [&](QWidget&, const Text& text, const Text&, BoxIcon) { boxes.push_back(text); });
+  window.SetBoxPresenter([&](QWidget&, const UnicodeText& text, const Text&, BoxIcon) {
+    boxes.push_back(Utf8ToCp1251(text.utf8()));
+  });
   CTavikDlg dialog({window, ports, window.WaitClock(), "tavik"});
   window.SetEventSink(&dialog);
   dialog.OnInitDialog();

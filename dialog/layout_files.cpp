@@ -29,8 +29,8 @@ bool LayoutFiles::Open(std::string_view text, const std::string& path) {
 }
 
 void LayoutFiles::CannotOpen(const std::string& path, const std::string& reason) {
-  window_.MessageBox(Text("Макет не открыт: "_cp) + Utf8ToCp1251(path) + "\n\n" +
-                         Utf8ToCp1251(reason) + Text("\n\nОкно осталось без изменений."_cp),
+  window_.MessageBox(Text("Макет не открыт: "_cp) + SystemText(path) + "\n\n" + SystemText(reason) +
+                         Text("\n\nОкно осталось без изменений."_cp),
                      Text("Error!"), BoxIcon::kWarning);
 }
 
@@ -48,8 +48,8 @@ void LayoutFiles::Saved(const std::string& path, std::string text) {
 }
 
 void LayoutFiles::CannotSave(const std::string& path, const std::string& reason) {
-  window_.MessageBox(Text("Макет не сохранён: "_cp) + Utf8ToCp1251(path) + "\n\n" +
-                         Utf8ToCp1251(reason) +
+  window_.MessageBox(Text("Макет не сохранён: "_cp) + SystemText(path) + "\n\n" +
+                         SystemText(reason) +
                          Text("\n\nПрежний файл, если он был, остался как был."_cp),
                      Text("Error!"), BoxIcon::kWarning);
 }

@@ -77,7 +77,7 @@ bool CTavikDlg::OpenPort() {
   m_hComm = ports_.Open(m_strPort, failure);
   if (!m_hComm) {
     // The second line says why, and what to do where the user can act.
-    MessageBox(Text("Ошибка открытия порта\n"_cp) + Utf8ToCp1251(OpenFailureText(failure)),
+    MessageBox(Text("Ошибка открытия порта\n"_cp) + SystemText(OpenFailureText(failure)),
                Text("Error!"), BoxIcon::kWarning);
     // The user has to choose the port again before the next exchange.
     m_cbPort.SetCurSel(0);

@@ -139,11 +139,11 @@ void CTavikDlg::OnNotify(ControlId control, Notification code) {
     (this->*handler)();
 }
 
-void CTavikDlg::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
+void CTavikDlg::MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) {
   window_.MessageBox(text, caption, icon);
 }
 
-void CTavikDlg::AfxMessageBox(const Text& text, BoxIcon icon) {
+void CTavikDlg::AfxMessageBox(const UnicodeText& text, BoxIcon icon) {
   window_.MessageBox(text, appTitle_, icon);
 }
 

@@ -162,8 +162,8 @@ void MemoryWindow::SetRange(ControlId spin, int lower, int upper) {
   c.upper = upper;
 }
 
-void MemoryWindow::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
-  messages_.push_back({text, caption, icon});
+void MemoryWindow::MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) {
+  messages_.push_back({Utf8ToCp1251(text.utf8()), text.utf8(), caption, icon});
   ++openBoxes_;
   if (onMessageBox)
     onMessageBox(messages_.back());

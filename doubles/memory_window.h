@@ -16,7 +16,8 @@
 namespace tavik {
 
 struct MessageRecord {
-  Text text;
+  Text text;         // in the window's code page, to compare with its literals
+  std::string utf8;  // as the box shows it, whole
   Text caption;
   BoxIcon icon;
 };
@@ -48,7 +49,7 @@ class MemoryWindow : public Window {
   bool IsAllTextSelected(ControlId edit) const override;
   void SetRange(ControlId spin, int lower, int upper) override;
   void LockNotifications(bool locked) override { lockDepth_ += locked ? 1 : -1; }
-  void MessageBox(const Text& text, const Text& caption, BoxIcon icon) override;
+  void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) override;
   void SetTimer(int timer, unsigned periodMs) override { timers_[timer] = periodMs; }
   void KillTimer(int timer) override { timers_.erase(timer); }
   void SetIcon(int iconResource, bool big) override {

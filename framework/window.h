@@ -5,6 +5,7 @@
 #pragma once
 
 #include "text/cp1251.h"
+#include "text/system_text.h"
 
 namespace tavik {
 
@@ -73,9 +74,10 @@ class Window {
   // While notifications are locked (a data exchange runs), no notification reaches the sink.
   virtual void LockNotifications(bool locked) = 0;
 
-  // Modal: returns when the user has closed the box. Timer ticks still arrive meanwhile. A box
+  // Modal: returns when the user has closed the box. The text may carry the system's own words
+  // (file names, reasons) beside the window's, whole. Timer ticks still arrive meanwhile. A box
   // shows the ordinary cursor, also while the wait cursor is on.
-  virtual void MessageBox(const Text& text, const Text& caption, BoxIcon icon) = 0;
+  virtual void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) = 0;
 
   // The busy cursor over the window, while an exchange keeps the user waiting; nests.
   virtual void BeginWaitCursor() = 0;

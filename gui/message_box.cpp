@@ -22,8 +22,9 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 
 }  // namespace
 
-void ShowMessageBox(QWidget& parent, const Text& text, const Text& caption, BoxIcon icon) {
-  QMessageBox box(QtIcon(icon), FromCp1251(caption), FromCp1251(text), QMessageBox::Ok, &parent);
+void ShowMessageBox(QWidget& parent, const UnicodeText& text, const Text& caption, BoxIcon icon) {
+  QMessageBox box(QtIcon(icon), FromCp1251(caption), QString::fromStdString(text.utf8()),
+                  QMessageBox::Ok, &parent);
   box.exec();
 }
 

@@ -12,10 +12,10 @@ namespace tavik {
 
 // Shows a box and returns when it has been closed. The window takes one of these, so that tests
 // can record boxes instead of showing them.
-using BoxPresenter =
-    std::function<void(QWidget& parent, const Text& text, const Text& caption, BoxIcon icon)>;
+using BoxPresenter = std::function<void(QWidget& parent, const UnicodeText& text,
+                                        const Text& caption, BoxIcon icon)>;
 
 // A QMessageBox run modally over `parent`. Its nested event loop keeps timers and painting going.
-void ShowMessageBox(QWidget& parent, const Text& text, const Text& caption, BoxIcon icon);
+void ShowMessageBox(QWidget& parent, const UnicodeText& text, const Text& caption, BoxIcon icon);
 
 }  // namespace tavik

@@ -505,7 +505,7 @@ bool QtWindow::ChildKey(ControlId id, int key) {
 
 // --- Boxes, timers, icon, end ---------------------------------------------------------------
 
-void QtWindow::MessageBox(const Text& text, const Text& caption, BoxIcon icon) {
+void QtWindow::MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) {
   busyCursor_.BoxOpened();
   if (presenter_) {
     presenter_(*dialog_, text, caption, icon);

@@ -56,7 +56,7 @@ class QtWindow final : public Window {
   bool IsAllTextSelected(ControlId edit) const override;
   void SetRange(ControlId spin, int lower, int upper) override;
   void LockNotifications(bool locked) override { lockDepth_ += locked ? 1 : -1; }
-  void MessageBox(const Text& text, const Text& caption, BoxIcon icon) override;
+  void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) override;
   void SetTimer(int timer, unsigned periodMs) override;
   void KillTimer(int timer) override;
   void SetIcon(int iconResource, bool big) override;

@@ -201,17 +201,26 @@ TEST_F(LayoutFilesTest, ARefusedFileNamesTheFaultAndChangesNothing) {
     const Seen before = Look();
     window.ClearMessages();
 
-    EXPECT_FALSE(files.Open(c.text, "/layouts/bad.json"));
+    // A name the panel's code page cannot hold is named whole: the box takes it as it came.
+    EXPECT_FALSE(files.Open(c.text, "/layouts/плохой-ü-中.json"));
 
     ASSERT_EQ(window.Messages().size(), 1u);
-    const std::string box = Cp1251ToUtf8(window.Messages()[0].text);
-    EXPECT_THAT(box, HasSubstr("Макет не открыт: /layouts/bad.json"));
+    const std::string box = window.Messages()[0].utf8;
+    EXPECT_THAT(box, HasSubstr("Макет не открыт: /layouts/плохой-ü-中.json\n\n"));
     EXPECT_THAT(box, HasSubstr(c.fault));
     EXPECT_EQ(window.Messages()[0].caption, "Error!");
     EXPECT_EQ(Look(), before);
     EXPECT_EQ(files.Path(), "/layouts/pellan.json") << "still the file the layout came from";
     EXPECT_TRUE(files.IsModified()) << "the user's change is still unsaved";
   }
+}
+
+TEST_F(LayoutFilesTest, AFailedSaveNamesTheFileAndTheSystemsReasonWhole) {
+  files.CannotSave("/media/флешка/ü-中.json", "Système de fichiers en lecture seule");
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].utf8,
+            "Макет не сохранён: /media/флешка/ü-中.json\n\nSystème de fichiers en lecture seule"
+            "\n\nПрежний файл, если он был, остался как был.");
 }
 
 TEST_F(LayoutFilesTest, ASavedLayoutOpensAgainAsTheSameLayout) {

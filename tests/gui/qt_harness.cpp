@@ -35,9 +35,10 @@ QPoint ClickPoint(QAbstractButton* button) {
 }  // namespace
 
 QtHarness::QtHarness() {
-  window_.SetBoxPresenter([this](QWidget&, const Text& text, const Text& caption, BoxIcon icon) {
-    messages_.push_back({text, caption, icon});
-  });
+  window_.SetBoxPresenter(
+      [this](QWidget&, const UnicodeText& text, const Text& caption, BoxIcon icon) {
+        messages_.push_back({Utf8ToCp1251(text.utf8()), text.utf8(), caption, icon});
+      });
   window_.Show();
   (void)QTest::qWaitForWindowActive(&window_.Dialog());
 }

@@ -386,9 +386,9 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
           QTest::qWaitFor([&] { return window().TicksDelivered(res::kTestTimer) > ticksBefore; });
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
-    window().MessageBox(Text("Нет ответа"_cp), "Error!", c.icon);
+    window().MessageBox(Text("Нет ответа: "_cp) + SystemText("/tmp/ü-中.json"), "Error!", c.icon);
     window().KillTimer(res::kTestTimer);
-    EXPECT_EQ(text, QStringLiteral("Нет ответа"));
+    EXPECT_EQ(text, QStringLiteral("Нет ответа: /tmp/ü-中.json"));
     EXPECT_EQ(caption, QStringLiteral("Error!"));
     EXPECT_EQ(icon, c.shown);
     EXPECT_TRUE(ticked) << "timer ticks go on while the box is open";

@@ -75,7 +75,8 @@ class WindowWait : public ::testing::Test {
     dialog_.OnInitDialog();
     window().SetCurSel(res::kPortList, 1);
     dialog_.OnSelchangePort();
-    window().SetBoxPresenter([this](QWidget&, const Text& text, const Text&, BoxIcon) {
+    window().SetBoxPresenter([this](QWidget&, const UnicodeText& box, const Text&, BoxIcon) {
+      const Text text = Utf8ToCp1251(box.utf8());
       boxes.push_back(text.substr(0, text.find('\n')));  // a second line may say why
       waitCursorOverBox.push_back(WaitCursorShown());
       if (onBox)
