@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the window and of the panel are single-byte Windows-1251 strings. Sources are UTF-8,
-// so every Russian literal goes through Cp1251() at compile time: the bytes that reach the
+// so every Russian literal goes through the _cp literal at compile time: the bytes that reach the
 // window and the wire are fixed before the program runs.
 #pragma once
 
@@ -50,7 +50,7 @@ struct Cp1251Literal {
   constexpr operator std::string_view() const { return view(); }  // NOLINT
 };
 
-// Windows-1251 bytes of a UTF-8 literal: Cp1251("Нет ответа").
+// Windows-1251 bytes of a UTF-8 literal: "Нет ответа"_cp.
 template <Cp1251Literal literal>
 consteval std::string_view operator""_cp() {
   return literal.view();
