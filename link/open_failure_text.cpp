@@ -9,6 +9,8 @@ std::string OpenFailureText(const OpenFailure& failure) {
       return "Нет прав на доступ к порту. Добавьте пользователя в группу dialout "
              "(sudo usermod -aG dialout $USER) и войдите в систему заново.";
     case OpenCause::kHeld:
+      if (!failure.holder.empty())
+        return "Порт занят другой программой: " + failure.holder + ".";
       return "Порт занят другой программой.";
     case OpenCause::kNotPresent:
       return "Устройство не найдено: порт отсутствует или отключён.";

@@ -51,7 +51,8 @@ enum class OpenCause {
 
 struct OpenFailure {
   OpenCause cause = OpenCause::kOther;
-  std::string systemText;  // the system's own words, where it gave any
+  std::string systemText;   // the system's own words, where it gave any
+  std::string holder = {};  // kHeld: the program and its process id, where the system tells
 };
 
 // Where ports come from.

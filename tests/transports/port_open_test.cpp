@@ -3,6 +3,7 @@
 // holder has it, and a port that refuses part of the line settings opened all the same.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <iomanip>
 #include <string>
 
+#include "link/open_failure_text.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/termios_state.h"
@@ -206,6 +208,52 @@ INSTANTIATE_TEST_SUITE_P(Locks, HeldPort,
                                            Holder{"FlockAndExclusiveFlag", true, true, false},
                                            Holder{"LockFile", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The program that holds the port is named: found by its descriptor on the device, or by the PID
+// its lock file gives.
+TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    const char ok = held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+    (void)::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const auto ownName = [](long pid) {
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    return name + " (процесс " + std::to_string(pid) + ")";
+  };
+
+  QtPortProvider provider;
+  OpenFailure failure;
+  EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
+  EXPECT_EQ(ok, '1');
+  EXPECT_STREQ(CauseName(failure.cause), "held");
+  EXPECT_EQ(failure.holder, ownName(child));
+  EXPECT_EQ(OpenFailureText(failure), "Порт занят другой программой: " + ownName(child) + ".");
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  if (::access("/var/lock", W_OK) == 0) {
+    const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+    std::ofstream(lockFile) << std::setw(10) << ::getppid() << '\n';  // a process that lives on
+    failure = {};
+    EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
+    EXPECT_EQ(failure.holder, ownName(::getppid()));
+    fs::remove(lockFile);
+  }
+}
 
 TEST(PortOpen, PortThatRefusesEvenParityOpensExchangesAndGetsItsSettingsBack) {
   PseudoTerminal pty;

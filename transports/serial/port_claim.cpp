@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/serial/port_claim.h"
 
+#include "transports/serial/port_holder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -67,7 +69,7 @@ long LockFilePid(const std::string& text) {
 // A lock file of a live process other than this one holds the port: programs such as minicom
 // announce their use of a port with it alone, and Qt Serial Port would take it for stale and
 // remove it.
-LockFileState ReadLockFile(const std::string& lockPath, std::string& why) {
+LockFileState ReadLockFile(const std::string& lockPath, std::string& why, long& holder) {
   const int fd =
       ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -101,6 +103,7 @@ LockFileState ReadLockFile(const std::string& lockPath, std::string& why) {
   if (pid == ::getpid())
     return LockFileState::kFree;
   const bool alive = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  holder = pid;
   return alive ? LockFileState::kHeld : LockFileState::kFree;  // a dead one's is stale
 }
 
@@ -114,11 +117,15 @@ std::optional<OpenFailure> LockFilesFailure(const std::string& path) {
       continue;
     const std::string lockPath = "/var/lock/" + LockFileName(name);
     std::string why;
-    switch (ReadLockFile(lockPath, why)) {
+    long holder = 0;
+    switch (ReadLockFile(lockPath, why, holder)) {
       case LockFileState::kFree:
         break;
-      case LockFileState::kHeld:
-        return FailureOfErrno(EBUSY);
+      case LockFileState::kHeld: {
+        OpenFailure held = FailureOfErrno(EBUSY);
+        held.holder = ProcessHolder(holder);
+        return held;
+      }
       case LockFileState::kNotALockFile:
         return OpenFailure{OpenCause::kBadLockFile, lockPath + " " + why};
     }
@@ -127,6 +134,12 @@ std::optional<OpenFailure> LockFilesFailure(const std::string& path) {
 }
 
 }  // namespace
+
+OpenFailure HeldBySomeone(OpenFailure failure, const std::string& path) {
+  if (failure.cause == OpenCause::kHeld)
+    failure.holder = DeviceHolder(path);
+  return failure;
+}
 
 bool LockFileNameFits(const std::string& path) {
   return LockFileName(path).size() <= NAME_MAX;
@@ -160,7 +173,7 @@ std::unique_ptr<PortClaim> PortClaim::Take(const std::string& path, OpenFailure&
   // Opening a terminal without O_NONBLOCK could wait for carrier; opening changes no setting.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    failure = FailureOfErrno(errno);
+    failure = HeldBySomeone(FailureOfErrno(errno), path);
     return nullptr;
   }
   termios found{};
@@ -170,7 +183,7 @@ std::unique_ptr<PortClaim> PortClaim::Take(const std::string& path, OpenFailure&
     return nullptr;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    failure = FailureOfErrno(errno);
+    failure = HeldBySomeone(FailureOfErrno(errno), path);
     CloseKeepingErrno(fd);
     return nullptr;
   }
@@ -178,7 +191,7 @@ std::unique_ptr<PortClaim> PortClaim::Take(const std::string& path, OpenFailure&
   // EBUSY; root's open got through, so ask the flag itself.
   int exclusive = 0;
   if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
-    failure = FailureOfErrno(EBUSY);
+    failure = HeldBySomeone(FailureOfErrno(EBUSY), path);
     CloseKeepingErrno(fd);
     return nullptr;
   }

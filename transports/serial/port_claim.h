@@ -38,5 +38,7 @@ bool LockFileNameFits(const std::string& path);
 
 // The cause of a failed open(2) or flock(2) of a device, by its errno.
 OpenFailure FailureOfErrno(int error);
+// A failure as it is, and for a port another program holds, that program where it is seen.
+OpenFailure HeldBySomeone(OpenFailure failure, const std::string& path);
 
 }  // namespace tavik
