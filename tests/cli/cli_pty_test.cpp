@@ -25,6 +25,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/other_user.h"
+#include "tests/support/own_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
@@ -172,7 +173,9 @@ std::vector<std::string> CliAsNobody(testing::FolderForAll& folder, std::vector<
 
 const std::string kName = "tavik-cli: ";  // every error line starts with it
 const std::string kOpenFailed = "Ошибка открытия порта";
-const std::string kHeldLine = "Порт занят другой программой.";
+// This test holds the port, and is named.
+const std::string kHeldLine =
+    "Порт занят другой программой: " + testing::ThisProcessAsHolder() + ".";
 const std::string kPermissionLine =
     "Нет прав на доступ к порту. Добавьте пользователя в группу dialout "
     "(sudo usermod -aG dialout $USER) и войдите в систему заново.";

@@ -22,6 +22,7 @@
 #include "tests/framework/window_harness.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/own_process.h"
 #include "tools/panel/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
 
@@ -51,8 +52,6 @@ const Box kNoReply{"Нет ответа", "Error!", BoxIcon::kWarning};
 const Box kNoPortChosen{"Не выбран порт", "Error!", BoxIcon::kWarning};
 const Box kPortGone{"Ошибка открытия порта\nУстройство не найдено: порт отсутствует или отключён.",
                     "Error!", BoxIcon::kWarning};
-const Box kPortHeld{"Ошибка открытия порта\nПорт занят другой программой.", "Error!",
-                    BoxIcon::kWarning};
 const Box kUnusableReply{"Недопустимый аргумент.", kAppTitle, BoxIcon::kStop};
 
 // The layout as the window holds it: the store, the members and the controls that show it.
@@ -455,6 +454,10 @@ TEST_P(Faults, PortHeldByAnotherProgram) {
   auto held = QtPortProvider().Open(panel->port());
   ASSERT_NE(held, nullptr);
 
+  // This test holds it, and is named.
+  const Box kPortHeld{"Ошибка открытия порта\nПорт занят другой программой: " +
+                          testing::ThisProcessAsHolder() + ".",
+                      "Error!", BoxIcon::kWarning};
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
   EXPECT_EQ(Boxes(), std::vector<Box>{kPortHeld});
   EXPECT_EQ(window().GetCurSel(res::kPortList), 0) << "the list is back at НЕТ";

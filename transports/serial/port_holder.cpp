@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/serial/port_holder.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace tavik {
 
@@ -19,7 +23,39 @@ std::string ProcessHolder(long pid) {
   return name.empty() ? process : name + " (" + process + ")";
 }
 
+namespace {
+
+// The process whose flock(2) or fcntl(2) lock is on the device, from /proc/locks (lines such as
+// "1: FLOCK  ADVISORY  WRITE 1234 00:05:3 0 EOF", the device as hexadecimal major:minor and
+// the inode); 0 when none is.
+long LockHolderPid(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return 0;
+  char node[64];
+  std::snprintf(node, sizeof node, "%02x:%02x:%llu", ::major(info.st_dev), ::minor(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, where;
+    long pid = 0;
+    if (fields >> id >> kind) {
+      if (kind == "->")  // a waiter, not the holder
+        continue;
+      if (fields >> mode >> access >> pid >> where && where == node && pid > 0)
+        return pid;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string DeviceHolder(const std::string& path) {
+  if (const long pid = LockHolderPid(path))
+    return ProcessHolder(pid);
   std::error_code error;
   const fs::path device = fs::canonical(path, error);
   if (error)
