@@ -4,6 +4,7 @@
 // user's input reaches the dialog through gui/input_routing.*.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,13 @@ class QtWindow final : public Window {
   // The clock the dialog's exchanges wait on: the window lives on while they wait, the user's
   // input meanwhile is dropped, and a close cancels the exchange and ends the dialog after it.
   WindowClock& WaitClock() { return clock_; }
+
+  // Runs a handler that no control's event started (a shortcut's) as the handlers of the
+  // window's events run: not while an exchange waits, and a close meanwhile ends the dialog once
+  // the handler has returned.
+  void RunCommand(const std::function<void()>& handler) {
+    routing_.Deliver([&handler](WindowEvents&) { handler(); });
+  }
 
   // Replaces the box shown by MessageBox (ShowMessageBox unless replaced).
   void SetBoxPresenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }

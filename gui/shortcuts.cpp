@@ -68,9 +68,10 @@ bool WindowShortcuts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowShortcuts::WriteAndCheck() {
-  // Not while the display test holds the port, as for "Запись".
+  // Not while the display test holds the port, as for "Запись". Run as the window runs the
+  // button's handler, so that a close during its waits ends the dialog after it.
   if (window_.IsWindowEnabled(res::kWriteButton))
-    dialog_.OnWriteAndCheck();
+    window_.RunCommand([this] { dialog_.OnWriteAndCheck(); });
 }
 
 void WindowShortcuts::ClickScreen(int index) {
