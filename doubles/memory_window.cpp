@@ -12,19 +12,8 @@ namespace tavik {
 
 using res::ControlKind;
 
-MemoryWindow::MemoryWindow(const res::DialogTemplate& tmpl) {
-  // A radio group runs from a radio button to the next control that starts a group.
-  std::vector<std::vector<ControlId>> groups;
-  bool groupOpen = false;
+MemoryWindow::MemoryWindow(const res::DialogTemplate& tmpl) : groups_(tmpl) {
   for (const auto& c : tmpl.controls) {
-    if (c.startsGroup)
-      groupOpen = false;
-    if (c.kind == ControlKind::kRadioButton) {
-      if (!groupOpen)
-        groups.emplace_back();
-      groupOpen = true;
-      groups.back().push_back(c.id);
-    }
     if (c.id == res::kStaticLabel)
       continue;
     Control control;
@@ -32,10 +21,6 @@ MemoryWindow::MemoryWindow(const res::DialogTemplate& tmpl) {
     control.text = Text(c.text);
     control.buddy = c.buddy;
     controls_.emplace(c.id, std::move(control));
-  }
-  for (const auto& group : groups) {
-    for (ControlId id : group)
-      controls_.at(id).group = group;
   }
 }
 
@@ -142,9 +127,9 @@ Text MemoryWindow::GetWindowText(ControlId control) const {
 }
 
 void MemoryWindow::SetFocus(ControlId control) {
-  auto& c = At(control);
+  const auto& c = At(control);
   focus_ = control;
-  if (c.kind == ControlKind::kRadioButton && !c.checked)
+  if (groups_.FocusReportsClick(control, c.checked))
     Notify(control, Notification::kClicked);
 }
 
@@ -200,8 +185,8 @@ bool MemoryWindow::UserClick(ControlId button) {
   switch (c.kind) {
     case ControlKind::kRadioButton:
       focus_ = button;
-      for (ControlId member : c.group)
-        At(member).checked = member == button;
+      for (const auto& [member, checked] : groups_.ChecksAfterClick(button))
+        At(member).checked = checked;
       break;
     case ControlKind::kCheckBox:
       focus_ = button;

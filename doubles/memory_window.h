@@ -12,6 +12,7 @@
 
 #include "framework/window.h"
 #include "res/dialog_template.h"
+#include "res/radio_groups.h"
 
 namespace tavik {
 
@@ -107,7 +108,6 @@ class MemoryWindow : public Window {
     Text text;
     int lower = 0, upper = 100;
     ControlId buddy = 0;
-    std::vector<ControlId> group;  // radio buttons: the whole group in index order
     bool operator==(const Control&) const = default;
   };
 
@@ -116,6 +116,7 @@ class MemoryWindow : public Window {
   WindowEvents& Sink();
   void Notify(ControlId id, Notification code);
 
+  res::RadioGroups groups_;
   std::unordered_map<ControlId, Control> controls_;  // looked up on every call: no tree walk
   WindowEvents* sink_ = nullptr;
   int lockDepth_ = 0;

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -26,7 +25,6 @@
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
 #include "gui/recovery_file.h"
-#include "res/control_ids.h"
 
 namespace tavik {
 
@@ -139,29 +137,7 @@ LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
   AddAction(QStringLiteral("Сохранить макет"), QKeySequence::Save, [this] { Save(); });
   AddAction(QStringLiteral("Сохранить макет как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [this] { SaveAs(); });
-  auto* separator = new QAction(&dialog);
-  separator->setSeparator(true);
-  dialog.addAction(separator);
-  menu_.append(separator);
-  AddAction(QStringLiteral("Записать и проверить"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
-            [this] { WriteAndCheck(); });
   dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-
-  // The screen keys, on the number row and on the number pad, and on the menu.
-  auto* screens = new QAction(&dialog);
-  screens->setSeparator(true);
-  dialog.addAction(screens);
-  menu_.append(screens);
-  for (int index = 0; index < 5; ++index) {
-    const auto key = static_cast<Qt::Key>(Qt::Key_1 + index);
-    QAction* action = AddAction(QStringLiteral("Экран %1").arg(index + 1),
-                                QKeySequence(QKeyCombination(Qt::ControlModifier, key)),
-                                [this, index] { ClickScreen(index); });
-    action->setShortcuts(
-        {QKeySequence(QKeyCombination(Qt::ControlModifier, key)),
-         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key))});
-    screenActions_.append(action);
-  }
 
   // A file may be dropped anywhere on the window, an edit field included.
   dialog.setAcceptDrops(true);
@@ -177,15 +153,14 @@ LayoutFileActions::~LayoutFileActions() {
     child->removeEventFilter(this);
 }
 
-QAction* LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
-                                      std::function<void()> run) {
+void LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
+                                  std::function<void()> run) {
   auto* action = new QAction(text, &window_.Dialog());
   action->setShortcut(keys);
   action->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
   window_.Dialog().addAction(action);
   menu_.append(action);
-  return action;
 }
 
 QList<QAction*> LayoutFileActions::MenuActions() const {
@@ -334,22 +309,6 @@ bool LayoutFileActions::SaveTo(const QString& path) {
   return true;
 }
 
-void LayoutFileActions::WriteAndCheck() {
-  // Not while the display test holds the port, as for "Запись".
-  if (!window_.IsWindowEnabled(res::kWriteButton))
-    return;
-  document_.WriteAndCheck();
-  RefreshTitle();
-}
-
-void LayoutFileActions::ClickScreen(int index) {
-  auto* button = qobject_cast<QAbstractButton*>(window_.Widget(res::kScreenRadios[index]));
-  if (button == nullptr || !button->isEnabled())
-    return;
-  button->setFocus(Qt::ShortcutFocusReason);
-  button->click();
-}
-
 // --- Title and settings ---------------------------------------------------------------------
 
 void LayoutFileActions::RefreshTitle() {
@@ -360,9 +319,6 @@ void LayoutFileActions::RefreshTitle() {
   if (dialog.windowTitle() != title)
     dialog.setWindowTitle(title);
   dialog.setWindowModified(document_.IsModified());
-  // A screen's entry as its button: greyed where the screen count leaves the button disabled.
-  for (int index = 0; index < screenActions_.size(); ++index)
-    screenActions_[index]->setEnabled(window_.IsWindowEnabled(res::kScreenRadios[index]));
 }
 
 bool LayoutFileActions::KeepUnsavedWork() {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Layout files on the Qt window: Ctrl+O, Ctrl+S, Ctrl+Shift+S and Ctrl+Shift+W with a context
-// menu holding the same, a .json file dropped onto the window, the file dialogs and the folder
-// they remember, the atomic save, the title with the file's name and its unsaved mark, the
-// question before a changed file is closed, and Ctrl+1 to Ctrl+5 for the screen buttons.
-// What a layout is and whether it changed is the document's; this is the adapter around it.
+// Layout files on the Qt window: Ctrl+O, Ctrl+S and Ctrl+Shift+S with a context menu holding the
+// same, a .json file dropped onto the window, the file dialogs and the folder they remember, the
+// atomic save, the title with the file's name and its unsaved mark, and the question before a
+// changed file is closed. What a layout is and whether it changed is the document's
+// (dialog/layout_document.h); this is the adapter around it. The other keys are gui/shortcuts.*.
 #pragma once
 
 #include <QKeySequence>
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialog/layout_document.h"
 #include "framework/window.h"
 
 class QAction;
@@ -25,29 +26,6 @@ class QWidget;
 namespace tavik {
 
 class QtWindow;
-
-// The layout file as the dialog keeps it.
-class LayoutDocument {
- public:
-  // Takes a file's text as a whole, or tells the user why not and changes nothing.
-  virtual bool Open(std::string_view text, const std::string& path) = 0;
-  virtual void CannotOpen(const std::string& path, const std::string& reason) = 0;
-  // The file text to save; nullopt when the layout is refused (the user has been told).
-  virtual std::optional<std::string> SaveText() = 0;
-  virtual void Saved(const std::string& path, std::string text) = 0;
-  virtual void CannotSave(const std::string& path, const std::string& reason) = 0;
-  virtual std::string Path() const = 0;  // empty: no file
-  virtual bool IsModified() const = 0;
-  virtual void WriteAndCheck() = 0;
-  // The layout as file text when it holds work not saved anywhere (changed since its file was
-  // opened or saved, or since the start when there is no file); nullopt otherwise. Tells nobody.
-  virtual std::optional<std::string> UnsavedText() const = 0;
-  // Takes kept work back as a layout of no file, or tells the user why not.
-  virtual bool OpenUnsaved(std::string_view text) = 0;
-
- protected:
-  ~LayoutDocument() = default;
-};
 
 class LayoutFileActions final : public QObject, public WindowEvents {
  public:
@@ -71,8 +49,6 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   bool Save();        // Ctrl+S: to the open file, or as Save As when there is none
   bool SaveAs();      // Ctrl+Shift+S
   bool SaveTo(const QString& path);
-  void WriteAndCheck();         // Ctrl+Shift+W, while "Запись" is enabled
-  void ClickScreen(int index);  // Ctrl+1..Ctrl+5: as a click on an enabled screen button
 
   // At an end where nothing can be asked (a stop signal): work not saved anywhere goes to the
   // recovery file beside the settings. False when there was some and it could not be kept.
@@ -98,7 +74,7 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QAction* AddAction(const QString& text, QKeySequence keys, std::function<void()> run);
+  void AddAction(const QString& text, QKeySequence keys, std::function<void()> run);
   // Whether the layout shown may go: it stands where it last stood (the start, a file opened or
   // saved, the panel written or read), or the user saved it or gave it up.
   bool MayLeaveFile();
@@ -111,7 +87,6 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   std::unique_ptr<QSettings> settings_;  // none when the settings file is no regular file
   QString caption_;
   QList<QAction*> menu_;
-  QList<QAction*> screenActions_;
 };
 
 }  // namespace tavik

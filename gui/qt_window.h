@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The dialog window on Qt Widgets, built from a dialog template: every control at its template
-// place, sized in dialog units of the template's font, with the platform effects the handlers
-// rely on (see framework/window.h).
+// The dialog window on Qt Widgets, built from a dialog template (gui/template_widgets.*): the
+// window operations with the platform effects the handlers rely on (see framework/window.h). The
+// user's input reaches the dialog through gui/input_routing.*.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "framework/window.h"
 #include "gui/busy_cursor.h"
+#include "gui/input_routing.h"
 #include "gui/message_box.h"
+#include "gui/template_widgets.h"
 #include "gui/window_clock.h"
 #include "res/dialog_template.h"
 
 class QDialog;
-class QEvent;
 class QTimer;
 class QWidget;
 
@@ -34,7 +34,7 @@ class QtWindow final : public Window {
   QtWindow& operator=(const QtWindow&) = delete;
 
   // Window
-  void SetEventSink(WindowEvents* sink) override { sink_ = sink; }
+  void SetEventSink(WindowEvents* sink) override { routing_.SetSink(sink); }
   void AddString(ControlId list, const Text& item) override;
   void ResetContent(ControlId list) override;
   void SetCurSel(ControlId list, int index) override;
@@ -55,7 +55,7 @@ class QtWindow final : public Window {
   void SelectAllText(ControlId edit) override;
   bool IsAllTextSelected(ControlId edit) const override;
   void SetRange(ControlId spin, int lower, int upper) override;
-  void LockNotifications(bool locked) override { lockDepth_ += locked ? 1 : -1; }
+  void LockNotifications(bool locked) override { routing_.LockNotifications(locked); }
   void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) override;
   void SetTimer(int timer, unsigned periodMs) override;
   void KillTimer(int timer) override;
@@ -67,6 +67,13 @@ class QtWindow final : public Window {
   // The clock the dialog's exchanges wait on: the window lives on while they wait, the user's
   // input meanwhile is dropped, and a close cancels the exchange and ends the dialog after it.
   WindowClock& WaitClock() { return clock_; }
+
+  // Runs a handler that no control's event started (a shortcut's) as the handlers of the
+  // window's events run: not while an exchange waits, and a close meanwhile ends the dialog once
+  // the handler has returned.
+  void RunCommand(const std::function<void()>& handler) {
+    routing_.Deliver([&handler](WindowEvents&) { handler(); });
+  }
 
   // Replaces the box shown by MessageBox (ShowMessageBox unless replaced).
   void SetBoxPresenter(BoxPresenter presenter) { presenter_ = std::move(presenter); }
@@ -89,44 +96,18 @@ class QtWindow final : public Window {
   int SmallIcon() const { return smallIcon_; }
 
  private:
-  struct Control {
-    res::ControlKind kind = res::ControlKind::kLabel;
-    QWidget* widget = nullptr;
-    Text text;            // buttons and labels: the bytes last set, returned as they were
-    ControlId buddy = 0;  // spin controls
-    int lower = 0, upper = 100;
-    std::vector<ControlId> group;  // radio buttons: the whole group in index order
-    bool selectAllAsked = false;   // edits: SelectAllText on an empty text
-  };
-
-  void Build(const res::DialogTemplate& tmpl);
-  QWidget* MakeWidget(ControlId id, const res::ControlTemplate& c, Control& control);
-  void BuildRadioGroups(const res::DialogTemplate& tmpl);
-  void ShowCaption(const Control& control);
-  Control& At(ControlId id);
-  const Control& At(ControlId id) const;
-  void Notify(ControlId id, Notification code);
-  void ClickRadio(ControlId id);
-  void StepSpin(ControlId spin, int steps);
-  void PressEnter();
-  bool ChildEvent(QWidget* child, QEvent* event);
-  bool ChildKey(ControlId id, int key);
-  ControlId IdOf(const QWidget* widget) const;
-  // Hands an event to the dialog, unless an exchange is waiting: its handler has not ended.
-  void Deliver(const std::function<void(WindowEvents&)>& event);
+  WindowControl& At(ControlId id);
+  const WindowControl& At(ControlId id) const;
 
   std::unique_ptr<DialogWidget> dialog_;
-  std::map<ControlId, Control> controls_;
-  WindowEvents* sink_ = nullptr;
-  int lockDepth_ = 0;
+  WindowControls controls_;
   BoxPresenter presenter_;
   std::map<int, QTimer*> timers_;  // children of the dialog; stopped, never deleted, when killed
   std::map<int, int> ticks_;
   int bigIcon_ = 0, smallIcon_ = 0;
   std::optional<int> endResult_;
   WindowClock clock_;
-  int delivering_ = 0;               // handlers of the dialog running, nested
-  bool closeAfterExchange_ = false;  // the window was closed while an exchange waited
+  InputRouting routing_;
   BusyCursor busyCursor_;
 };
 

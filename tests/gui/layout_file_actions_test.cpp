@@ -118,7 +118,6 @@ struct NoDocument final : LayoutDocument {
   void CannotSave(const std::string&, const std::string&) override {}
   std::string Path() const override { return {}; }
   bool IsModified() const override { return false; }
-  void WriteAndCheck() override {}
   std::optional<std::string> UnsavedText() const override { return std::nullopt; }
   bool OpenUnsaved(std::string_view) override { return false; }
 };
@@ -371,7 +370,7 @@ TEST_F(WindowFiles, CtrlDigitClicksTheScreenButtonWhenItIsEnabled) {
   // The same keys on the context menu, greyed as their buttons are.
   for (int s = 0; s < 5; ++s) {
     SCOPED_TRACE(s + 1);
-    const auto menu = actions().MenuActions();
+    const auto menu = files_.shortcuts().MenuActions();
     const auto entry = std::find_if(menu.begin(), menu.end(), [s](const QAction* action) {
       return action->text() == QStringLiteral("Экран %1").arg(s + 1);
     });

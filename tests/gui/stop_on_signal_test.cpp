@@ -116,7 +116,7 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
     next.files.actions().OfferKeptWork();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(FormatLayoutFile(next.dialog.ShownLayout()), FormatLayoutFile(composed));
-    EXPECT_EQ(next.files.Path(), "") << "kept work is no file of the user's";
+    EXPECT_EQ(next.files.files().Path(), "") << "kept work is no file of the user's";
     EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
   }
   ResetLayoutStore();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real window while an exchange waits on its clock, against a panel on a fake port that
 // answers late or never: the window repaints, the user's input is dropped and reaches no handler,
-// the busy cursor shows, and a close ends the exchange and the dialog at once.
+// the busy cursor shows, and a close ends the exchange and the dialog at once, whether a button
+// or a key started it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "gui/shortcuts.h"
 #include "layout/layout_store.h"
 #include "link/layout_exchange.h"
 #include "res/control_ids.h"
@@ -214,12 +216,14 @@ TEST_F(WindowWait, AnExchangeDropsTheUsersInputButATestTicksPauseKeepsItForAfter
 struct CloseCase {
   const char* name;
   ControlId button;
+  bool byShortcut = false;  // Ctrl+Shift+W rather than a click on the button
 };
 
 TEST_F(WindowWait, ACloseDuringTheWaitEndsTheDialogWithoutABoxAndLetsGoOfThePort) {
   for (const CloseCase c :
        {CloseCase{"write", res::kWriteButton}, CloseCase{"read", res::kReadButton},
-        CloseCase{"display test tick", res::kTestButton}}) {
+        CloseCase{"display test tick", res::kTestButton},
+        CloseCase{"write and check", res::kWriteButton, true}}) {
     SCOPED_TRACE(c.name);
     testing::QtHarness harness;
     testing::FakePorts ports;
@@ -227,6 +231,7 @@ TEST_F(WindowWait, ACloseDuringTheWaitEndsTheDialogWithoutABoxAndLetsGoOfThePort
     QtWindow& shown = harness.qt();
     CTavikDlg dialog({shown, ports, shown.WaitClock(), "tavik"});
     shown.SetEventSink(&dialog);
+    const WindowShortcuts shortcuts(shown, dialog);
     dialog.OnInitDialog();
     shown.SetCurSel(res::kPortList, 1);
     dialog.OnSelchangePort();
@@ -235,7 +240,11 @@ TEST_F(WindowWait, ACloseDuringTheWaitEndsTheDialogWithoutABoxAndLetsGoOfThePort
       QTimer::singleShot(0, &shown.Dialog(), [&shown] { shown.Dialog().windowHandle()->close(); });
     };
 
-    ASSERT_TRUE(harness.UserClick(c.button));
+    if (c.byShortcut) {
+      harness.PressKey(Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      ASSERT_TRUE(harness.UserClick(c.button));
+    }
     if (c.button == res::kTestButton) {
       ASSERT_TRUE(harness.AwaitTimerTick(res::kTestTimer));
     }

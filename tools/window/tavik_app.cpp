@@ -33,7 +33,8 @@ DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
     : dialog_(dialog),
       window_(window),
       files_(dialog, window),
-      actions_(window, *this, settingsFile) {
+      actions_(window, files_, settingsFile),
+      shortcuts_(window, dialog) {
   actions_.SetTarget(&dialog);
   window_.SetEventSink(&actions_);
   dialog_.onPanelHoldsShownLayout = [this] { files_.NoteKept(); };
@@ -42,10 +43,6 @@ DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
 DialogLayoutFiles::~DialogLayoutFiles() {
   dialog_.onPanelHoldsShownLayout = nullptr;
   window_.SetEventSink(nullptr);
-}
-
-void DialogLayoutFiles::WriteAndCheck() {
-  dialog_.OnWriteAndCheck();
 }
 
 QString ApplicationTitle(const QString& programPath) {

@@ -12,6 +12,7 @@
 
 #include "dialog/layout_files.h"
 #include "gui/layout_file_actions.h"
+#include "gui/shortcuts.h"
 #include "text/cp1251.h"
 
 namespace tavik {
@@ -19,9 +20,10 @@ namespace tavik {
 class CTavikDlg;
 class QtWindow;
 
-// The main dialog's layout files on the Qt window: the window's events reach the dialog through
-// the file actions, which keep the title and ask before a changed file is closed.
-class DialogLayoutFiles final : public LayoutDocument {
+// The main dialog's layout files and keys on the Qt window: the window's events reach the dialog
+// through the file actions, which keep the title and ask before a changed file is closed; the
+// dialog's LayoutFiles is their document.
+class DialogLayoutFiles final {
  public:
   DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const QString& settingsFile = {});
   ~DialogLayoutFiles();
@@ -30,32 +32,14 @@ class DialogLayoutFiles final : public LayoutDocument {
 
   LayoutFileActions& actions() { return actions_; }
   LayoutFiles& files() { return files_; }
-
-  // LayoutDocument
-  bool Open(std::string_view text, const std::string& path) override {
-    return files_.Open(text, path);
-  }
-  void CannotOpen(const std::string& path, const std::string& reason) override {
-    files_.CannotOpen(path, reason);
-  }
-  std::optional<std::string> SaveText() override { return files_.SaveText(); }
-  void Saved(const std::string& path, std::string text) override {
-    files_.Saved(path, std::move(text));
-  }
-  void CannotSave(const std::string& path, const std::string& reason) override {
-    files_.CannotSave(path, reason);
-  }
-  std::string Path() const override { return files_.Path(); }
-  bool IsModified() const override { return files_.IsModified(); }
-  void WriteAndCheck() override;
-  std::optional<std::string> UnsavedText() const override { return files_.UnsavedText(); }
-  bool OpenUnsaved(std::string_view text) override { return files_.OpenUnsaved(text); }
+  WindowShortcuts& shortcuts() { return shortcuts_; }
 
  private:
   CTavikDlg& dialog_;
   QtWindow& window_;
   LayoutFiles files_;
   LayoutFileActions actions_;
+  WindowShortcuts shortcuts_;
 };
 
 struct StartOptions {
