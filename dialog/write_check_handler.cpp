@@ -17,7 +17,7 @@ namespace tavik {
 
 namespace {
 
-// A parameter code as the written converter's lists name it: «Ia» (5).
+// A parameter code as a converter's lists name it: Ia (5).
 Text CodeText(int converter, int code) {
   const auto family = FamilyOfConverter(converter);
   if (!family || code < 0 || code > 255)
@@ -29,7 +29,18 @@ Text CodeText(int converter, int code) {
   return Text(NamesOf(*family)[static_cast<std::size_t>(item)]) + " (" + std::to_string(code) + ")";
 }
 
-Text DifferenceLine(const PanelLayout& written, const LayoutDifference& difference) {
+// A converter by its list name; a family the catalogue does not know by its number.
+Text ConverterText(std::optional<int> position, int family) {
+  if (position)
+    return Text(g_converterNames[static_cast<std::size_t>(*position)]);
+  return Text("семейство "_cp) + std::to_string(family);
+}
+
+// Each side is named by its own converter: the written one, and the one a read would choose for
+// the family the panel answers with.
+Text DifferenceLine(const PanelLayout& written, const ReadReply& read,
+                    const LayoutDifference& difference) {
+  const auto readConverter = ConverterOfFamily(read.family);
   using Field = LayoutDifference::Field;
   const auto number = [](std::optional<int> value) {
     return value ? std::to_string(*value) : Text("ни 3, ни 8"_cp);
@@ -39,7 +50,9 @@ Text DifferenceLine(const PanelLayout& written, const LayoutDifference& differen
   Text now = number(difference.read);
   switch (difference.field) {
     case Field::kFamily:
-      field = Text("Семейство преобразователя"_cp);
+      field = Text("Преобразователь"_cp);
+      was = ConverterText(written.converter, difference.written);
+      now = ConverterText(readConverter, read.family);
       break;
     case Field::kTime:
       field = Text("Время индикации, с"_cp);
@@ -54,7 +67,7 @@ Text DifferenceLine(const PanelLayout& written, const LayoutDifference& differen
       field = Text("Экран "_cp) + std::to_string(difference.screen + 1) + Text(", строка "_cp) +
               std::to_string(difference.line + 1);
       was = CodeText(written.converter, difference.written);
-      now = CodeText(written.converter, difference.read.value_or(-1));
+      now = CodeText(readConverter.value_or(written.converter), difference.read.value_or(-1));
       break;
   }
   return field + Text(": записано "_cp) + was + Text(", прочитано "_cp) + now;
@@ -113,7 +126,7 @@ void CTavikDlg::OnWriteAndCheck() {
     Text text(kHeading);  // from a named view: clang 14 crashes on a literal converted in place
     for (const auto& difference : diffs) {
       text += '\n';
-      text += DifferenceLine(layout, difference);
+      text += DifferenceLine(layout, *decoded.reply, difference);
     }
     MessageBox(text, Text("Error!"), BoxIcon::kWarning);
   }
