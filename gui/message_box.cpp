@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include "gui/qt_text.h"
@@ -25,6 +26,8 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 void ShowMessageBox(QWidget& parent, const UnicodeText& text, const Text& caption, BoxIcon icon) {
   QMessageBox box(QtIcon(icon), FromCp1251(caption), QString::fromStdString(text.utf8()),
                   QMessageBox::Ok, &parent);
+  box.button(QMessageBox::Ok)
+      ->setText(QStringLiteral("ОК"));  // Cyrillic, as Russian systems write it
   box.exec();
 }
 

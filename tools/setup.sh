@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev libqt6serialport6
+  qt6-translations-l10n   # Qt's own dialogs, buttons and menus in Russian, as the window is
   nlohmann-json3-dev libcli11-dev   # layout files and the command-line tool
   fonts-liberation    # Liberation Serif: Times New Roman's metrics, for the dialog's proportions
   xvfb xauth          # a display for the window where the machine has none

@@ -373,7 +373,7 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
   for (const auto& c : cases) {
     window().SetTimer(res::kTestTimer, 5);
     const int ticksBefore = window().TicksDelivered(res::kTestTimer);
-    QString text, caption;
+    QString text, caption, button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool ticked = false;
     QTimer::singleShot(0, [&] {
@@ -382,6 +382,7 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
       text = box->text();
       caption = box->windowTitle();
       icon = box->icon();
+      button = box->button(QMessageBox::Ok)->text();
       ticked =
           QTest::qWaitFor([&] { return window().TicksDelivered(res::kTestTimer) > ticksBefore; });
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -390,6 +391,7 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
     window().KillTimer(res::kTestTimer);
     EXPECT_EQ(text, QStringLiteral("Нет ответа: /tmp/ü-中.json"));
     EXPECT_EQ(caption, QStringLiteral("Error!"));
+    EXPECT_EQ(button, QStringLiteral("ОК")) << "in Cyrillic, as the window's other words";
     EXPECT_EQ(icon, c.shown);
     EXPECT_TRUE(ticked) << "timer ticks go on while the box is open";
   }

@@ -17,6 +17,7 @@
 #include "gui/app_icon.h"
 #include "gui/classic_look.h"
 #include "gui/qt_text.h"
+#include "gui/qt_translations.h"
 #include "gui/qt_window.h"
 #include "gui/stop_on_signal.h"
 #include "res/control_ids.h"
@@ -84,6 +85,9 @@ int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
   QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
   QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
   QApplication::setWindowIcon(IconResource(res::kMainIcon));
+  if (!InstallQtTranslations(app))
+    std::cerr << "tavik: Qt's Russian translations are missing (qt6-translations-l10n): its own "
+                 "dialogs and menus stay English\n";
   title_ = ToCp1251(title);
 
   UseClassicLook();
