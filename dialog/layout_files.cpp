@@ -17,8 +17,7 @@ bool LayoutFiles::Open(std::string_view text, const std::string& path) {
   try {
     layout = LoadLayoutText(text, FileNameOf(path));
   } catch (const LayoutFileError& error) {
-    CannotOpen(path,
-               error.place().empty() ? error.problem() : error.place() + ": " + error.problem());
+    CannotOpen(path, error.Reason());
     return false;
   }
   dialog_.ApplyLayout(layout);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -41,6 +42,25 @@ std::string Excerpt(const json& value) {
   return Shortened(value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+// The same in the window's words: a text in «», anything else as JSON.
+std::string ExcerptRu(const json& value) {
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (value.is_string())
+    text = "«" + Shortened(text.substr(1, text.size() - 2)) + "»";
+  return Shortened(text);
+}
+
+// Where the parser stopped, "line 2, column 7", from its message.
+std::string ParserPlaceRu(const std::string& what) {
+  int line = 0;
+  int column = 0;
+  const auto at = what.find("at line ");
+  if (at == std::string::npos ||
+      std::sscanf(what.c_str() + at, "at line %d, column %d", &line, &column) != 2)
+    return "не JSON";
+  return "не JSON: ошибка в строке " + std::to_string(line) + ", столбце " + std::to_string(column);
+}
+
 // The parser's own message, whose "last read: '...'" may quote a whole run of the file (with its
 // control characters already written as <U+001B>).
 std::string ParserMessage(std::string what) {
@@ -62,8 +82,8 @@ std::string KeyPlace(const std::string& key) {
   return quoted == "\"" + key + "\"" ? key : quoted;
 }
 
-std::string LinePlace(int screen, int line) {
-  return "layout[" + std::to_string(screen) + "][" + std::to_string(line) + "]";
+FilePlace Key(const std::string& key) {
+  return {KeyPlace(key)};
 }
 
 // Reads and checks the fields of one file, stopping at the first fault.
@@ -71,8 +91,9 @@ class Reader {
  public:
   explicit Reader(const std::string& file) : file_(file) {}
 
-  [[noreturn]] void Fail(const std::string& place, const std::string& problem) const {
-    throw LayoutFileError(file_, place, problem);
+  [[noreturn]] void Fail(const FilePlace& place, const std::string& problem,
+                         const std::string& russian) const {
+    throw LayoutFileError(file_, place, problem, russian);
   }
 
   json Parse(std::string_view text) const {
@@ -83,13 +104,16 @@ class Reader {
       const bool opens =
           event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
       if (opens && depth >= kMaxLayoutFileDepth) {
-        Fail("", "nested deeper than a layout file goes (" + std::to_string(kMaxLayoutFileDepth) +
-                     " levels: the object, the layout, its screens)");
+        Fail({},
+             "nested deeper than a layout file goes (" + std::to_string(kMaxLayoutFileDepth) +
+                 " levels: the object, the layout, its screens)",
+             "вложен глубже, чем файл макета (" + std::to_string(kMaxLayoutFileDepth) +
+                 " уровня: объект, макет, его экраны)");
       }
       if (depth == 1 && event == json::parse_event_t::key) {
         const auto& key = parsed.get_ref<const std::string&>();
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
-          Fail(KeyPlace(key), "given twice");
+          Fail(Key(key), "given twice", "задан дважды");
         keys.push_back(key);
       }
       return true;
@@ -100,25 +124,26 @@ class Reader {
       // "[json.exception.parse_error.101] parse error at line 2, column 7: ..." -> from "line".
       std::string what = error.what();
       const auto at = what.find("at line");
-      Fail("", "not JSON: " + ParserMessage(at == std::string::npos ? what : what.substr(at + 3)));
+      Fail({}, "not JSON: " + ParserMessage(at == std::string::npos ? what : what.substr(at + 3)),
+           ParserPlaceRu(what));
     } catch (const json::out_of_range&) {
       // Valid JSON all the same: a number such as 1e400 that no double holds.
-      Fail("", "holds a number too large to read");
+      Fail({}, "holds a number too large to read", "содержит число, слишком большое для чтения");
     }
   }
 
   void CheckKeys(const json& root) const {
     if (!root.is_object())
-      Fail("", "the file must hold one JSON object");
+      Fail({}, "the file must hold one JSON object", "файл должен содержать один объект JSON");
     for (const auto& [key, value] : root.items()) {
       if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
-        Fail(KeyPlace(key),
-             "unknown key; a layout file has converter, time, screens, lines and layout");
+        Fail(Key(key), "unknown key; a layout file has converter, time, screens, lines and layout",
+             "неизвестный ключ; в файле макета есть converter, time, screens, lines и layout");
       }
     }
     for (auto key : kKeys) {
       if (!root.contains(key))
-        Fail(std::string(key), "missing");
+        Fail({std::string(key)}, "missing", "отсутствует");
     }
   }
 
@@ -130,19 +155,23 @@ class Reader {
         return static_cast<int>(found - g_converterNames.begin());
       }
     }
-    std::string known;
-    for (auto name : g_converterNames)
+    std::string known, knownRu;
+    for (auto name : g_converterNames) {
       known += (known.empty() ? "" : ", ") + Quoted(name);
-    Fail("converter", Excerpt(value) + " is not a converter; one of " + known);
+      knownRu += (knownRu.empty() ? "«" : ", «") + std::string(name) + "»";
+    }
+    Fail({"converter"}, Excerpt(value) + " is not a converter; one of " + known,
+         ExcerptRu(value) + " — нет такого преобразователя; есть " + knownRu);
   }
 
-  int Integer(const json& value, const std::string& place, int low, int high) const {
+  int Integer(const json& value, const FilePlace& place, int low, int high) const {
     const std::string range = std::to_string(low) + ".." + std::to_string(high);
     if (!value.is_number_integer())
-      Fail(place, Excerpt(value) + " is not an integer " + range);
+      Fail(place, Excerpt(value) + " is not an integer " + range,
+           ExcerptRu(value) + " — не целое число " + range);
     const auto number = value.get<std::int64_t>();
     if (number < low || number > high)
-      Fail(place, Excerpt(value) + " is outside " + range);
+      Fail(place, Excerpt(value) + " is outside " + range, ExcerptRu(value) + " вне " + range);
     return static_cast<int>(number);
   }
 
@@ -150,25 +179,33 @@ class Reader {
     const bool valid = value.is_number_integer() &&
                        (value.get<std::int64_t>() == 3 || value.get<std::int64_t>() == 8);
     if (!valid)
-      Fail("lines", Excerpt(value) + " is not 3 or 8");
+      Fail({"lines"}, Excerpt(value) + " is not 3 or 8", ExcerptRu(value) + " — не 3 и не 8");
     return value.get<int>();
   }
 
-  const json& Array(const json& value, const std::string& place, std::size_t size,
-                    const char* what) const {
+  // A row of screens (of the layout) or of lines (of a screen).
+  const json& Array(const json& value, const FilePlace& place, std::size_t size,
+                    bool ofScreens) const {
+    const char* what = ofScreens ? "screens" : "lines";
     if (!value.is_array())
-      Fail(place, "must be an array of " + std::string(what));
+      Fail(place, "must be an array of " + std::string(what),
+           ofScreens ? "должен быть списком экранов" : "должен быть списком строк");
     if (value.size() != size) {
       // "screens" / "lines" without the s for one.
       const std::string noun = value.size() == 1 ? std::string(what, std::strlen(what) - 1) : what;
-      Fail(place, "holds " + std::to_string(value.size()) + " " + noun + ", " +
-                      std::to_string(size) + " expected");
+      Fail(place,
+           "holds " + std::to_string(value.size()) + " " + noun + ", " + std::to_string(size) +
+               " expected",
+           "содержит " +
+               (ofScreens ? CountRu(value.size(), "экран", "экрана", "экранов")
+                          : CountRu(value.size(), "строку", "строки", "строк")) +
+               " вместо " + std::to_string(size));
     }
     return value;
   }
 
   // One line: a name the converter's lists offer, or a code the lists do not refuse.
-  std::uint8_t Code(const json& value, int position, const std::string& place) const {
+  std::uint8_t Code(const json& value, int position, const FilePlace& place) const {
     const auto family = *FamilyOfConverter(position);
     const auto names = NamesOf(family);
     const int offered = ListLength(position);
@@ -179,15 +216,19 @@ class Reader {
         if (names[static_cast<std::size_t>(item)] == name)
           return CodeOfItem(item);
       }
-      Fail(place, Excerpt(value) + " is not a parameter " + converter + " offers");
+      Fail(place, Excerpt(value) + " is not a parameter " + converter + " offers",
+           ExcerptRu(value) + " — нет такого параметра у " + converter);
     }
     const std::uint8_t code = static_cast<std::uint8_t>(Integer(value, place, 0, 255));
     const int item = ItemOfCode(family, code);
     if (item >= offered) {
-      Fail(place, "code " + std::to_string(code) + " (" +
-                      Cp1251ToUtf8(names[static_cast<std::size_t>(item)]) + ") is not offered by " +
-                      converter + ", whose lists end at " +
-                      Quoted(Cp1251ToUtf8(names[static_cast<std::size_t>(offered - 1)])));
+      const std::string name = Cp1251ToUtf8(names[static_cast<std::size_t>(item)]);
+      const std::string last = Cp1251ToUtf8(names[static_cast<std::size_t>(offered - 1)]);
+      Fail(place,
+           "code " + std::to_string(code) + " (" + name + ") is not offered by " + converter +
+               ", whose lists end at " + Quoted(last),
+           "код " + std::to_string(code) + " (" + name + ") не предлагается у " + converter +
+               ": его списки кончаются на «" + last + "»");
     }
     return code;
   }
@@ -219,22 +260,47 @@ json Entry(int position, std::uint8_t code) {
 
 }  // namespace
 
-LayoutFileError::LayoutFileError(std::string file, std::string place, std::string problem)
-    : std::runtime_error(Describe(file, place, problem)),
+std::string FilePlace::Path() const {
+  if (screen < 0)
+    return key;
+  std::string path = key + "[" + std::to_string(screen) + "]";
+  return line < 0 ? path : path + "[" + std::to_string(line) + "]";
+}
+
+std::string FilePlace::Words() const {
+  if (key.empty())
+    return {};
+  if (screen < 0)
+    return "поле «" + (key.front() == '"' ? key.substr(1, key.size() - 2) : key) + "»";
+  std::string words = "Экран " + std::to_string(screen + 1);
+  return line < 0 ? words : words + ", строка " + std::to_string(line + 1);
+}
+
+LayoutFileError::LayoutFileError(std::string file, const FilePlace& place, std::string problem,
+                                 std::string russian)
+    : std::runtime_error(Describe(file, place.Path(), problem)),
       file_(std::move(file)),
-      place_(std::move(place)),
-      problem_(std::move(problem)) {}
+      place_(place.Path()),
+      problem_(std::move(problem)),
+      words_(place.Words()),
+      russian_(std::move(russian)) {}
+
+std::string LayoutFileError::Reason() const {
+  return words_.empty() ? russian_ : words_ + ": " + russian_;
+}
 
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std::size_t maxBytes) {
   const Reader reader(file);
   if (text.size() > maxBytes) {
-    reader.Fail("",
-                "larger than " + DescribeSize(maxBytes) + "; a layout file is a few hundred bytes");
+    reader.Fail(
+        {}, "larger than " + DescribeSize(maxBytes) + "; a layout file is a few hundred bytes",
+        "больше " + DescribeSizeRu(maxBytes) + "; файл макета занимает несколько сотен байт");
   }
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
     // The parser would take it for the end of the text and ignore what follows.
-    reader.Fail("",
-                "holds a NUL byte at offset " + std::to_string(nul) + "; a layout file is text");
+    reader.Fail(
+        {}, "holds a NUL byte at offset " + std::to_string(nul) + "; a layout file is text",
+        "содержит нулевой байт со смещением " + std::to_string(nul) + "; файл макета — текст");
   }
   const json root = reader.Parse(text);
   reader.CheckKeys(root);
@@ -243,19 +309,18 @@ PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std:
   for (auto& screen : layout.codes)
     screen.fill(kEmptyCode);
   layout.converter = reader.Converter(root["converter"]);
-  layout.time = reader.Integer(root["time"], "time", kMinTime, kMaxTime);
-  layout.screens = reader.Integer(root["screens"], "screens", 1, kMaxScreens);
+  layout.time = reader.Integer(root["time"], {"time"}, kMinTime, kMaxTime);
+  layout.screens = reader.Integer(root["screens"], {"screens"}, kMinScreens, kMaxScreens);
   layout.lines = reader.Lines(root["lines"]);
 
   const auto screens = static_cast<std::size_t>(layout.screens);
   const auto lines = static_cast<std::size_t>(layout.lines);
-  const json& rows = reader.Array(root["layout"], "layout", screens, "screens");
+  const json& rows = reader.Array(root["layout"], {"layout"}, screens, true);
   for (std::size_t s = 0; s < screens; ++s) {
-    const std::string place = "layout[" + std::to_string(s) + "]";
-    const json& row = reader.Array(rows[s], place, lines, "lines");
+    const json& row = reader.Array(rows[s], {"layout", static_cast<int>(s)}, lines, false);
     for (std::size_t l = 0; l < lines; ++l) {
       layout.codes[s][l] = reader.Code(row[l], layout.converter,
-                                       LinePlace(static_cast<int>(s), static_cast<int>(l)));
+                                       FilePlace::Line(static_cast<int>(s), static_cast<int>(l)));
     }
   }
   return layout;
@@ -267,6 +332,27 @@ std::string DescribeSize(std::size_t bytes) {
   if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
     return std::to_string(bytes >> 10) + " KiB";
   return ByteCount(bytes);
+}
+
+std::string CountRu(std::size_t count, const char* one, const char* few, const char* many) {
+  const std::size_t tens = count % 100;
+  const std::size_t units = count % 10;
+  const char* noun = many;
+  if (tens < 11 || tens > 14) {
+    if (units == 1)
+      noun = one;
+    else if (units >= 2 && units <= 4)
+      noun = few;
+  }
+  return std::to_string(count) + " " + noun;
+}
+
+std::string DescribeSizeRu(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+    return std::to_string(bytes >> 20) + " МиБ";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
+    return std::to_string(bytes >> 10) + " КиБ";
+  return CountRu(bytes, "байт", "байта", "байт");
 }
 
 std::string FormatLayoutFile(const PanelLayout& layout) {

@@ -19,16 +19,31 @@
 
 namespace tavik {
 
-// What is wrong with a layout file, and where.
+// Where a fault is in a layout file: a key, or a screen (and a line) of its layout, from 0.
+struct FilePlace {
+  std::string key;  // empty: the file as a whole
+  int screen = -1;
+  int line = -1;
+
+  static FilePlace Line(int screen, int line) { return {"layout", screen, line}; }
+  std::string Path() const;  // as JSON addresses it: layout[2][5], time
+  std::string Words() const;  // as the window counts, from 1: Экран 3, строка 6; поле «time»
+};
+
+// What is wrong with a layout file, and where: in the tool's words (English, JSON paths) and in
+// the window's (Russian, screens and lines counted as the window counts them).
 class LayoutFileError : public std::runtime_error {
  public:
-  LayoutFileError(std::string file, std::string place, std::string problem);
+  LayoutFileError(std::string file, const FilePlace& place, std::string problem,
+                  std::string russian);
   const std::string& file() const { return file_; }
   const std::string& place() const { return place_; }  // JSON path, e.g. layout[2][5]
   const std::string& problem() const { return problem_; }
+  // "Экран 2, строка 5: «Xyz» — нет такого параметра у KR4xx". UTF-8.
+  std::string Reason() const;
 
  private:
-  std::string file_, place_, problem_;
+  std::string file_, place_, problem_, words_, russian_;
 };
 
 // Bounds a layout file is held to before it is parsed. A layout file is a few hundred bytes;
@@ -45,8 +60,11 @@ inline constexpr std::size_t kMaxQuotedBytes = 40;
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file,
                             std::size_t maxBytes = kMaxLayoutFileBytes);
 
-// The size limit in words: "1 MiB", "512 bytes".
+// The size limit in words: "1 MiB", "512 bytes"; in Russian "1 МиБ", "512 байт".
 std::string DescribeSize(std::size_t bytes);
+std::string DescribeSizeRu(std::size_t bytes);
+// A count with its noun in the Russian form the number takes: 1 экран, 2 экрана, 5 экранов.
+std::string CountRu(std::size_t count, const char* one, const char* few, const char* many);
 
 // The file text: names where the converter's lists offer the code, the code itself otherwise,
 // so that parsing the text gives back the same codes. Only the screens and lines in force are

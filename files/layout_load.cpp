@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/layout_load.h"
 
+#include "files/layout_file.h"
 #include "layout/catalogue.h"
 #include "link/frame.h"
 
@@ -9,33 +10,49 @@ namespace tavik {
 LayoutFileError DescribeLayoutProblem(const std::string& file, const PanelLayout& layout,
                                       const LayoutProblem& problem) {
   using Kind = LayoutProblem::Kind;
+  const auto range = [](int low, int high) {
+    return std::to_string(low) + ".." + std::to_string(high);
+  };
   switch (problem.kind) {
     case Kind::kNoConverter:
-      return {file, "converter", "not a converter"};
+      return {file, {"converter"}, "not a converter", "нет такого преобразователя"};
     case Kind::kTimeOutOfRange:
-      return {file, "time",
-              "outside " + std::to_string(kMinTime) + ".." + std::to_string(kMaxTime)};
+      return {file,
+              {"time"},
+              "outside " + range(kMinTime, kMaxTime),
+              "вне " + range(kMinTime, kMaxTime)};
     case Kind::kScreensOutOfRange:
-      return {file, "screens", "outside 1.." + std::to_string(kMaxScreens)};
+      return {file,
+              {"screens"},
+              "outside " + range(kMinScreens, kMaxScreens),
+              "вне " + range(kMinScreens, kMaxScreens)};
     case Kind::kLinesOutOfRange:
-      return {file, "lines", "not 3 or 8"};
-    case Kind::kParameterNotOffered:
+      return {file, {"lines"}, "not 3 or 8", "не 3 и не 8"};
+    case Kind::kParameterNotOffered: {
       // The file parser refuses such a line first; this stands for layouts made otherwise.
+      const std::string converter(g_converterNames[static_cast<std::size_t>(layout.converter)]);
+      return {file, FilePlace::Line(problem.screen, problem.line),
+              "code " + std::to_string(problem.code) + " names no parameter of " + converter +
+                  "'s lists; it cannot be sent",
+              "код " + std::to_string(problem.code) + " не называет параметра из списков " +
+                  converter + "; его нельзя отправить"};
+    }
+    case Kind::kNamesTooLong:
       return {
           file,
-          "layout[" + std::to_string(problem.screen) + "][" + std::to_string(problem.line) + "]",
-          "code " + std::to_string(problem.code) + " names no parameter of " +
-              std::string(g_converterNames[static_cast<std::size_t>(layout.converter)]) +
-              "'s lists; it cannot be sent"};
-    case Kind::kNamesTooLong:
-      return {file, "layout",
-              "the names frame would carry " + DescribeSize(kMaxPayload + problem.excessBytes) +
-                  ", " + DescribeSize(problem.excessBytes) + " over its limit of " +
-                  std::to_string(kMaxPayload) + "; leave out at least " +
-                  std::to_string(problem.linesToDrop) +
-                  (problem.linesToDrop == 1 ? " line" : " lines") + " or choose shorter names"};
+          {"layout"},
+          "the names frame would carry " + DescribeSize(kMaxPayload + problem.excessBytes) + ", " +
+              DescribeSize(problem.excessBytes) + " over its limit of " +
+              std::to_string(kMaxPayload) + "; leave out at least " +
+              std::to_string(problem.linesToDrop) +
+              (problem.linesToDrop == 1 ? " line" : " lines") + " or choose shorter names",
+          "кадр названий занял бы " + DescribeSizeRu(kMaxPayload + problem.excessBytes) + ", на " +
+              DescribeSizeRu(problem.excessBytes) + " больше предела в " +
+              std::to_string(kMaxPayload) + "; уберите не меньше " +
+              CountRu(static_cast<std::size_t>(problem.linesToDrop), "строки", "строк", "строк") +
+              " или выберите параметры с более короткими названиями"};
   }
-  return {file, "", "cannot be written"};
+  return {file, {}, "cannot be written", "не может быть записан"};
 }
 
 PanelLayout LoadLayoutText(std::string_view text, const std::string& file) {

@@ -186,13 +186,14 @@ TEST_F(LayoutFilesTest, ARefusedFileNamesTheFaultAndChangesNothing) {
     std::string text;
     std::string fault;
   } cases[] = {
-      {"not JSON", R"({"converter": "KR4xx",)", "not JSON"},
+      {"not JSON", R"({"converter": "KR4xx",)", "не JSON: ошибка в строке 1, столбце 23"},
       {"a name the converter does not offer",
        R"({"converter": "KR4xx", "time": 1, "screens": 1, "lines": 3, "layout": [["Ua", "Xyz", "Ub"]]})",
-       R"(layout[0][1]: "Xyz" is not a parameter KR4xx offers)"},
-      {"far larger than a layout file", valid + std::string(70 * 1024, ' '), "larger than 64 KiB"},
+       "Экран 1, строка 2: «Xyz» — нет такого параметра у KR4xx"},
+      {"far larger than a layout file", valid + std::string(70 * 1024, ' '), "больше 64 КиБ"},
       {"a names frame too long for the panel", empties,
-       "layout: the names frame would carry 285 bytes"},
+       "поле «layout»: кадр названий занял бы 285 байт, на 35 байт больше предела в 250; "
+       "уберите не меньше"},
   };
   ASSERT_TRUE(files.Open(FileText(kExamples + "/pellan.json"), "/layouts/pellan.json"));
   ASSERT_TRUE(harness.UserSelect(res::LineList(0), 2));  // a change of the user's

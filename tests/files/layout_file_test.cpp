@@ -186,6 +186,65 @@ TEST(LayoutFile, ErrorsNameTheFileThePlaceAndTheFault) {
   }
 }
 
+// The window words each fault in Russian, and counts screens and lines from 1 as it does.
+TEST(LayoutFile, TheWindowsReasonIsRussianAndCountsAsTheWindowCounts) {
+  const std::string base = R"("converter": "KR1xx", "time": 5, "screens": 1, "lines": 3)";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"time\": 5,\n  oops}", "не JSON: ошибка в строке 2, столбце 3"},
+      {"[1, 2]", "файл должен содержать один объект JSON"},
+      {"{" + base + R"(, "layout": [[1,2,3]], "time": 6})", "поле «time»: задан дважды"},
+      {"{" + base + R"(, "layout": [[1,2,3]], "colour": 1})",
+       "поле «colour»: неизвестный ключ; в файле макета есть converter, time, screens, lines и "
+       "layout"},
+      {R"({"converter": "KR4xx", "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
+       "поле «time»: отсутствует"},
+      {R"({"converter": "KR5xx", "time": 5, "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
+       "поле «converter»: «KR5xx» — нет такого преобразователя; есть «KR4xx», «KR3xx», «KR2xx», "
+       "«KR1xx», «DCM-2», «Pellan»"},
+      {R"({"converter": "KR4xx", "time": 61, "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
+       "поле «time»: 61 вне 1..60"},
+      {R"({"converter": "KR4xx", "time": 5.5, "screens": 1, "lines": 3, "layout": [[1,2,3]]})",
+       "поле «time»: 5.5 — не целое число 1..60"},
+      {R"({"converter": "KR4xx", "time": 5, "screens": 1, "lines": 4, "layout": [[1,2,3]]})",
+       "поле «lines»: 4 — не 3 и не 8"},
+      {"{" + base + R"(, "layout": [[1,2,3], [1,2,3]]})",
+       "поле «layout»: содержит 2 экрана вместо 1"},
+      {"{" + base + R"(, "layout": {"a": 1}})", "поле «layout»: должен быть списком экранов"},
+      {"{" + base + R"(, "layout": [[1]]})", "Экран 1: содержит 1 строку вместо 3"},
+      {"{" + base + R"(, "layout": [[1,2,"Qc"]]})",
+       "Экран 1, строка 3: «Qc» — нет такого параметра у KR1xx"},
+      {"{" + base + R"(, "layout": [[1,20,3]]})",
+       "Экран 1, строка 2: код 20 (Qc) не предлагается у KR1xx: его списки кончаются на «Ucp»"},
+      {OneScreen("Pellan", R"("Ibat", "Ubat", "Qbat")") + std::string("\0garbage", 8),
+       "содержит нулевой байт со смещением 98; файл макета — текст"},
+      {std::string(kMaxLayoutFileBytes + 1, ' '),
+       "больше 64 КиБ; файл макета занимает несколько сотен байт"},
+      {"{" + base + R"(, "layout": [[[1],2,3]]})",
+       "вложен глубже, чем файл макета (3 уровня: объект, макет, его экраны)"},
+  };
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    try {
+      ParseLayoutFile(text, "panel.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const LayoutFileError& error) {
+      EXPECT_EQ(error.Reason(), reason);
+    }
+  }
+}
+
+TEST(LayoutFile, RussianCountsTakeTheNounsForm) {
+  const std::pair<std::size_t, std::string> cases[] = {
+      {1, "1 экран"},       {2, "2 экрана"},    {4, "4 экрана"},  {5, "5 экранов"},
+      {11, "11 экранов"},   {14, "14 экранов"}, {21, "21 экран"}, {22, "22 экрана"},
+      {111, "111 экранов"}, {0, "0 экранов"}};
+  for (const auto& [count, words] : cases)
+    EXPECT_EQ(CountRu(count, "экран", "экрана", "экранов"), words);
+  EXPECT_EQ(DescribeSizeRu(64 * 1024), "64 КиБ");
+  EXPECT_EQ(DescribeSizeRu(285), "285 байт");
+  EXPECT_EQ(DescribeSizeRu(2), "2 байта");
+}
+
 TEST(LayoutFile, SizesAreWordedAsAPersonWould) {
   const std::pair<std::size_t, std::string> cases[] = {
       {1, "1 byte"},         {2, "2 bytes"},     {286, "286 bytes"},  {1024, "1 KiB"},

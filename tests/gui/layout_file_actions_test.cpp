@@ -170,7 +170,7 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
   EXPECT_EQ(asked_.size(), 1u);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_THAT(Boxes()[0], HasSubstr(bad.fileName().toStdString()));
-  EXPECT_THAT(Boxes()[0], HasSubstr(R"(layout[0][1]: "Xyz" is not a parameter KR4xx offers)"));
+  EXPECT_THAT(Boxes()[0], HasSubstr("Экран 1, строка 2: «Xyz» — нет такого параметра у KR4xx"));
   EXPECT_EQ(FormatLayoutFile(dialog_.ShownLayout()), FormatLayoutFile(before));
   EXPECT_EQ(window().GetLBText(res::LineList(0), window().GetCurSel(res::LineList(0))), "Udc1");
   EXPECT_EQ(dialog().windowTitle(), kCaption);
