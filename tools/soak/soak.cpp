@@ -15,6 +15,7 @@
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
 #include "link/layout_codec.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 #include "tools/panel/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
@@ -123,7 +124,7 @@ class Soak {
     window_.ClearMessages();
 
     window_.UserClick(res::kWriteButton);
-    if (Boxes() != std::vector<std::string>{Cp1251ToUtf8("Запись прошла успешно"_cp)}) {
+    if (Boxes() != std::vector<std::string>{std::string(kWriteDoneText.utf8)}) {
       problems.push_back("the write showed " + Joined(Boxes()));
       return problems;
     }
