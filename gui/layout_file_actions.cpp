@@ -26,6 +26,7 @@
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
 #include "gui/recovery_file.h"
+#include "layout/layout_store.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -152,7 +153,7 @@ LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
   screens->setSeparator(true);
   dialog.addAction(screens);
   menu_.append(screens);
-  for (int index = 0; index < 5; ++index) {
+  for (int index = 0; index < kMaxScreens; ++index) {
     const auto key = static_cast<Qt::Key>(Qt::Key_1 + index);
     QAction* action = AddAction(QStringLiteral("Экран %1").arg(index + 1),
                                 QKeySequence(QKeyCombination(Qt::ControlModifier, key)),
