@@ -32,7 +32,6 @@ using namespace tavik;
 using Steady = std::chrono::steady_clock;
 
 constexpr int kIntervals = 100;       // between 101 frames
-constexpr int kTimerMs = 300;         // the window's test timer
 constexpr int kOpenCloseRounds = 20;  // to measure what opening and closing the port take
 
 double Ms(Steady::duration d) {
@@ -147,7 +146,8 @@ int main(int argc, char** argv) {
   dialog.OnClickedTest();
 
   QTimer watch;  // ends the loop once enough frames are in, or after far too long
-  const auto deadline = Steady::now() + std::chrono::milliseconds(3 * (kIntervals + 1) * kTimerMs);
+  const auto deadline =
+      Steady::now() + std::chrono::milliseconds(3 * (kIntervals + 1) * kTestPeriodMs);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (catcher.frames() > kIntervals || Steady::now() > deadline)
       app.quit();
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double meanMs = Ms(starts[kIntervals] - starts[0]) / kIntervals;
-  const double limitMs = kTimerMs + kTestPauseMs + openCloseMs;
+  const double limitMs = kTestPeriodMs + kTestPauseMs + openCloseMs;
   std::printf("display test cadence: %.1f ms / %.1f ms = %.3f\n", meanMs, limitMs,
               meanMs / limitMs);
   double shortest = 1e9, longest = 0;
@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
     longest = std::max(longest, ms);
   }
   std::printf(
-      "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %d ms timer + "
+      "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %u ms timer + "
       "%u ms pause + %.2f ms to open and close the port)\n",
-      kIntervals, shortest, longest, kTimerMs, kTestPauseMs, openCloseMs);
+      kIntervals, shortest, longest, kTestPeriodMs, kTestPauseMs, openCloseMs);
   return 0;
 }

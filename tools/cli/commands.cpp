@@ -27,7 +27,6 @@ namespace {
 
 // A fresh window works with eight lines until a reply says otherwise.
 constexpr int kStartLines = 8;
-constexpr std::uint32_t kTestPeriodMs = 300;
 
 std::string FileName(const std::string& path) {
   return path == "-" ? "<stdin>" : path;
@@ -184,7 +183,7 @@ int TestCommand(const TestOptions& options, Context& context) {
   std::uint8_t pattern = 0;
   TestCounter counter;
   for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
-    // The window's timer fires 300 ms after the previous tick has ended.
+    // As the window's timer: a period after the previous tick has ended.
     context.clock.Sleep(kTestPeriodMs);
     if (context.clock.Cancelled())
       return kExitInterrupted;
