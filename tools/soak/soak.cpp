@@ -24,9 +24,6 @@ namespace tavik::soak {
 
 namespace {
 
-const char* const kConverterNames[kConverterCount] = {"KR4xx", "KR3xx", "KR2xx",
-                                                      "KR1xx", "DCM2",  "Pellan"};
-
 // The machine's clock, with the pause between the write frames cut to `pauseMs`. A poll of the
 // reception sleeps 6 ms at most; anything longer is that pause.
 class SoakClock final : public Clock {
@@ -64,8 +61,10 @@ struct Draw {
   }
   std::string Describe() const {
     std::ostringstream text;
-    text << kConverterNames[converter] << ", " << lines() << " lines, " << screens
-         << (screens == 1 ? " screen" : " screens") << ", " << time << " s";
+    // The catalogue's name, as the window's converter list shows it.
+    text << Cp1251ToUtf8(g_converterNames[static_cast<std::size_t>(converter)]) << ", " << lines()
+         << " lines, " << screens << (screens == 1 ? " screen" : " screens") << ", " << time
+         << " s";
     return text.str();
   }
 };
