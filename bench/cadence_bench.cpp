@@ -3,10 +3,7 @@
 // handler, each tick run by the window's own timer, the frames caught on the far end of a
 // pseudo-terminal. Its limit is the 300 ms timer plus the tick's own work: the 100 ms pause that
 // lets the frame leave, and opening and closing the port, measured here on the same terminal.
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,6 +21,7 @@
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "res/control_ids.h"
+#include "tools/panel/pseudo_terminal.h"
 #include "transports/serial/qt_serial_port.h"
 
 namespace {
@@ -32,7 +30,6 @@ using namespace tavik;
 using Steady = std::chrono::steady_clock;
 
 constexpr int kIntervals = 100;       // between 101 frames
-constexpr int kTimerMs = 300;         // the window's test timer
 constexpr int kOpenCloseRounds = 20;  // to measure what opening and closing the port take
 
 double Ms(Steady::duration d) {
@@ -43,32 +40,17 @@ double Ms(Steady::duration d) {
 class FrameCatcher {
  public:
   explicit FrameCatcher(std::size_t frameSize) : frameSize_(frameSize) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-      return;
-    termios tio{};
-    ::tcgetattr(master_, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(master_, TCSANOW, &tio);
-    if (const char* name = ::ptsname(master_))
-      slave_ = name;
-    // Held open so that the far end sees no hang-up while the program has its port closed.
-    hold_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
-    if (hold_ >= 0)
+    if (terminal_.ok())
       reader_ = std::thread([this] { Read(); });
   }
   ~FrameCatcher() {
     stop_ = true;
     if (reader_.joinable())
       reader_.join();
-    if (hold_ >= 0)
-      ::close(hold_);
-    if (master_ >= 0)
-      ::close(master_);
   }
 
-  bool ok() const { return hold_ >= 0; }
-  const std::string& port() const { return slave_; }
+  bool ok() const { return terminal_.ok(); }
+  const std::string& port() const { return terminal_.slavePath(); }
   std::size_t frames() const { return count_; }
   std::vector<Steady::time_point> starts() {
     std::lock_guard lock(mutex_);
@@ -79,12 +61,12 @@ class FrameCatcher {
   void Read() {
     std::size_t bytes = 0;
     while (!stop_) {
-      pollfd pfd{master_, POLLIN, 0};
+      pollfd pfd{terminal_.master(), POLLIN, 0};
       if (::poll(&pfd, 1, 50) <= 0 || !(pfd.revents & POLLIN))
         continue;
       const auto now = Steady::now();
       char chunk[1024];
-      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      const ssize_t n = ::read(terminal_.master(), chunk, sizeof chunk);
       if (n <= 0)
         continue;
       for (ssize_t i = 0; i < n; ++i, ++bytes) {
@@ -98,8 +80,9 @@ class FrameCatcher {
   }
 
   std::size_t frameSize_;
-  int master_ = -1, hold_ = -1;
-  std::string slave_;
+  // Its slave side held, so that the far end sees no hang-up while the program has its port
+  // closed.
+  panel::RawPseudoTerminal terminal_;
   std::thread reader_;
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> count_{0};
@@ -147,7 +130,8 @@ int main(int argc, char** argv) {
   dialog.OnClickedTest();
 
   QTimer watch;  // ends the loop once enough frames are in, or after far too long
-  const auto deadline = Steady::now() + std::chrono::milliseconds(3 * (kIntervals + 1) * kTimerMs);
+  const auto deadline =
+      Steady::now() + std::chrono::milliseconds(3 * (kIntervals + 1) * kTestPeriodMs);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (catcher.frames() > kIntervals || Steady::now() > deadline)
       app.quit();
@@ -164,7 +148,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double meanMs = Ms(starts[kIntervals] - starts[0]) / kIntervals;
-  const double limitMs = kTimerMs + kTestPauseMs + openCloseMs;
+  const double limitMs = kTestPeriodMs + kTestPauseMs + openCloseMs;
   std::printf("display test cadence: %.1f ms / %.1f ms = %.3f\n", meanMs, limitMs,
               meanMs / limitMs);
   double shortest = 1e9, longest = 0;
@@ -174,8 +158,8 @@ int main(int argc, char** argv) {
     longest = std::max(longest, ms);
   }
   std::printf(
-      "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %d ms timer + "
+      "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %u ms timer + "
       "%u ms pause + %.2f ms to open and close the port)\n",
-      kIntervals, shortest, longest, kTimerMs, kTestPauseMs, openCloseMs);
+      kIntervals, shortest, longest, kTestPeriodMs, kTestPauseMs, openCloseMs);
   return 0;
 }

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,16 +34,10 @@ bool Readable(int fd) {
 }  // namespace
 
 PacedLine::PacedLine(const std::string& panelTerminal) {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || !MakeRaw(master_))
+  if (!program_.ok())
     return;
-  const char* name = ::ptsname(master_);
-  if (name == nullptr)
-    return;
-  programEnd_ = name;
-  programHold_ = ::open(name, O_RDWR | O_NOCTTY);
   panel_ = ::open(panelTerminal.c_str(), O_RDWR | O_NOCTTY);
-  if (programHold_ < 0 || panel_ < 0 || !MakeRaw(panel_))
+  if (panel_ < 0 || !MakeRaw(panel_))
     return;
   ok_ = true;
   toPanel_ = std::thread([this] { ToPanel(); });
@@ -57,10 +50,8 @@ PacedLine::~PacedLine() {
     toPanel_.join();
   if (toProgram_.joinable())
     toProgram_.join();
-  for (int fd : {panel_, programHold_, master_}) {
-    if (fd >= 0)
-      ::close(fd);
-  }
+  if (panel_ >= 0)
+    ::close(panel_);
 }
 
 void PacedLine::ToPanel() {
@@ -68,10 +59,10 @@ void PacedLine::ToPanel() {
       std::chrono::duration<double, std::milli>(LineMs(1)));
   auto lineFreeAt = Clock::now();  // when the character now on the line has gone out
   while (!stop_) {
-    if (!Readable(master_))
+    if (!Readable(program_.master()))
       continue;
     std::uint8_t chunk[256];
-    const ssize_t n = ::read(master_, chunk, sizeof chunk);
+    const ssize_t n = ::read(program_.master(), chunk, sizeof chunk);
     // Characters follow each other without a gap; the schedule runs on from the line's own
     // time, so that a late wake-up delays one character and not all those after it.
     lineFreeAt = std::max(lineFreeAt, Clock::now());
@@ -90,7 +81,7 @@ void PacedLine::ToProgram() {
       continue;
     std::uint8_t chunk[256];
     const ssize_t n = ::read(panel_, chunk, sizeof chunk);
-    if (n > 0 && ::write(master_, chunk, static_cast<std::size_t>(n)) != n)
+    if (n > 0 && ::write(program_.master(), chunk, static_cast<std::size_t>(n)) != n)
       return;
   }
 }

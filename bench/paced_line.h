@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "tools/panel/pseudo_terminal.h"
+
 namespace tavik::bench {
 
 class PacedLine {
@@ -19,16 +21,16 @@ class PacedLine {
   PacedLine& operator=(const PacedLine&) = delete;
 
   bool ok() const { return ok_; }
-  const std::string& ProgramEnd() const { return programEnd_; }
+  const std::string& ProgramEnd() const { return program_.slavePath(); }
 
  private:
   void ToPanel();
   void ToProgram();
 
-  int master_ = -1;       // our side of the program's pseudo-terminal
-  int programHold_ = -1;  // keeps that terminal up while the program has its port closed
-  int panel_ = -1;        // the panel's terminal, opened as a program would
-  std::string programEnd_;
+  // The program's terminal: the master is our side; the hold on its slave side keeps the
+  // terminal up while the program has its port closed.
+  panel::RawPseudoTerminal program_;
+  int panel_ = -1;  // the panel's terminal, opened as a program would
   bool ok_ = false;
   std::atomic<bool> stop_{false};
   std::thread toPanel_, toProgram_;

@@ -15,6 +15,7 @@
 
 #include "dialog/tavik_dlg.h"
 #include "gui/qt_window.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 #include "tests/support/pseudo_terminal.h"
 #include "transports/serial/qt_serial_port.h"
@@ -86,10 +87,11 @@ int main(int argc, char** argv) {
   window.SetCurSel(res::kPortList, window.GetCount(res::kPortList) - 1);
   dialog.OnSelchangePort();
 
-  const Text noReply("Нет ответа"_cp);
+  const Text noReply(kNoReplyText.cp1251);
   const auto expectNoReply = [&](const char* what) {
     if (boxes != std::vector<Text>{noReply}) {
-      std::fprintf(stderr, "window_stall_bench: the %s did not end in \"Нет ответа\"\n", what);
+      std::fprintf(stderr, "window_stall_bench: the %s did not end in \"%s\"\n", what,
+                   std::string(kNoReplyText.utf8).c_str());
       return false;
     }
     boxes.clear();

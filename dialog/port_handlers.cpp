@@ -2,6 +2,7 @@
 // The port list, the user's choice of port, and opening the chosen port for one exchange.
 #include "dialog/tavik_dlg.h"
 #include "link/open_failure_text.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -77,7 +78,7 @@ bool CTavikDlg::OpenPort() {
   m_hComm = ports_.Open(m_strPort, failure);
   if (!m_hComm) {
     // The second line says why, and what to do where the user can act.
-    MessageBox(Text("Ошибка открытия порта\n"_cp) + SystemText(OpenFailureText(failure)),
+    MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(OpenFailureText(failure)),
                Text("Error!"), BoxIcon::kWarning);
     // The user has to choose the port again before the next exchange.
     m_cbPort.SetCurSel(0);

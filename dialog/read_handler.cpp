@@ -5,6 +5,7 @@
 #include "layout/layout_store.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -19,7 +20,7 @@ void CTavikDlg::OnClickedRead() {
   if (RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes)) {
     ApplyReadReply();
   } else if (!clock_.Cancelled()) {  // cancelled: the window is closing, no box
-    MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+    MessageBox(Text(kNoReplyText.cp1251), Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();
 }
@@ -29,7 +30,7 @@ void CTavikDlg::ApplyReadReply() {
   // converter's lists with another's codes.
   const auto decoded = DecodeReadReply(m_rxBytes, m_nLines);
   if (!decoded.reply) {
-    AfxMessageBox(Text("Недопустимый аргумент."_cp), BoxIcon::kStop);
+    AfxMessageBox(Text(kInvalidArgumentText.cp1251), BoxIcon::kStop);
     return;
   }
   const ReadReply& reply = *decoded.reply;

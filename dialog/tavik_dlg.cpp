@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "layout/catalogue.h"
+#include "layout/layout_store.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -36,8 +37,8 @@ bool CTavikDlg::OnInitDialog() {
 
   m_nTestState = 1;
   m_nScreen = 0;
-  m_spinTime.SetRange(1, 60);
-  m_spinScreens.SetRange(1, 5);
+  m_spinTime.SetRange(kMinTime, kMaxTime);
+  m_spinScreens.SetRange(1, kMaxScreens);
   m_nTime = 1;
   m_nScreens = 5;
   m_bLines3 = 0;
@@ -79,13 +80,13 @@ void CTavikDlg::DoDataExchange(DataExchange& dx) {
     dx.Control(res::LineList(line), m_cbLine[static_cast<std::size_t>(line)]);
   }
   dx.Text(res::kTimeEdit, m_nTime);
-  dx.MinMaxInt(m_nTime, 1, 60);
+  dx.MinMaxInt(m_nTime, kMinTime, kMaxTime);
   dx.Control(res::kTimeSpin, m_spinTime);
   dx.Control(res::kWriteButton, m_btnWrite);
   dx.Control(res::kReadButton, m_btnRead);
   dx.Control(res::kScreensSpin, m_spinScreens);
   dx.Text(res::kScreensEdit, m_nScreens);
-  dx.MinMaxInt(m_nScreens, 1, 5);
+  dx.MinMaxInt(m_nScreens, 1, kMaxScreens);
   dx.Control(res::kConverterList, m_cbConverter);
   dx.Check(res::kLineModeCheck, m_bLines3);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main dialog: its members, data exchange and event table, and the handlers of every part of
-// the program. Each concern's handlers have a file of their own in app/ (editor_handlers,
-// port_handlers, write_handler, read_handler, display_test); they act on the window only through
-// the Window seam and on the wire only through the protocol in link/.
+// The main dialog: its members, data exchange and event table (tavik_dlg.cpp), and the handlers
+// of every part of the program. Each concern's handlers have a file of their own in dialog/
+// (editor_handlers, port_handlers, write_handler, write_check_handler, read_handler,
+// display_test_handler, layout_file_handlers); they act on the window only through the Window
+// seam and on the wire only through the protocol in link/.
 #pragma once
 
 #include <array>
@@ -89,10 +90,12 @@ class CTavikDlg : public WindowEvents {
   void StopTest();  // the button, the timer and the exchange buttons back as before the start
   void OnWriteAndCheck();  // the write, then a read that only tells what differs
 
-  // The layout as a whole, for layout files (layout_file_handlers.cpp).
-  // What a write would send; a refused time, count or line has told the user why: nullopt.
+  // The layout as a whole, for a write and for layout files.
+  // What a write would send; a refused time, count or line has told the user why: nullopt. With
+  // the write, in write_handler.cpp.
   std::optional<PanelLayout> ComposedLayout();
-  // What the controls show, unvalidated: an unreadable number is -1.
+  // What the controls show, unvalidated: an unreadable number is -1. This and ApplyLayout are in
+  // layout_file_handlers.cpp.
   PanelLayout ShownLayout() const;
   // Takes a checked layout as if the user had composed it, and shows screen 1.
   void ApplyLayout(const PanelLayout& layout);

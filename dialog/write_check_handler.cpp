@@ -11,6 +11,7 @@
 #include "layout/catalogue.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -82,7 +83,7 @@ void CTavikDlg::OnWriteAndCheck() {
     return;
   if (*outcome != WriteOutcome::kOk) {
     if (*outcome != WriteOutcome::kCancelled)  // cancelled: the window is closing, no box
-      MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+      MessageBox(Text(kNoReplyText.cp1251), Text("Error!"), BoxIcon::kWarning);
     ClosePort();
     return;
   }
@@ -103,24 +104,24 @@ void CTavikDlg::OnWriteAndCheck() {
     return;
   }
   if (!answered) {
-    MessageBox(Text("Запись прошла успешно, но панель не ответила на чтение: проверка не "
-                    "выполнена."_cp),
+    MessageBox(Text(kWriteDoneText.cp1251) +
+                   Text(", но панель не ответила на чтение: проверка не выполнена."_cp),
                Text("Error!"), BoxIcon::kWarning);
     ClosePort();
     return;
   }
   const DecodedReply decoded = DecodeReadReply(m_rxBytes, layout.lines);
   if (!decoded.reply) {
-    AfxMessageBox(Text("Недопустимый аргумент.\n\nЗапись прошла успешно, но ответ панели на "
-                       "чтение не разобран: проверка не выполнена."_cp),
+    AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n\n" + Text(kWriteDoneText.cp1251) +
+                      Text(", но ответ панели на чтение не разобран: проверка не выполнена."_cp),
                   BoxIcon::kStop);
     ClosePort();
     return;
   }
   const auto diffs = DiffLayouts(layout, *decoded.reply);
   if (diffs.empty()) {
-    MessageBox(Text("Запись прошла успешно. Панель хранит записанный макет."_cp), Text("OK!"),
-               BoxIcon::kWarning);
+    MessageBox(Text(kWriteDoneText.cp1251) + Text(". Панель хранит записанный макет."_cp),
+               Text("OK!"), BoxIcon::kWarning);
   } else {
     constexpr std::string_view kHeading = "Запись прошла, но панель хранит другое:"_cp;
     Text text(kHeading);  // from a named view: clang 14 crashes on a literal converted in place

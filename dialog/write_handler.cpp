@@ -7,6 +7,7 @@
 #include "layout/layout_store.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -49,9 +50,9 @@ Text NotOfferedMessage(const PanelLayout& layout, LinePlace at, int listLength) 
   const Text converter(g_converterNames[static_cast<std::size_t>(layout.converter)]);
   // Built from a named view: clang 14 (the fuzz build's compiler) crashes on a local initialised
   // straight from a converted literal.
-  constexpr std::string_view kHeading = "Недопустимый аргумент.\n\nЭкран "_cp;
-  Text text = Text(kHeading) + std::to_string(at.screen + 1) + Text(", строка "_cp) +
-              std::to_string(at.line + 1) + ": ";
+  constexpr std::string_view kScreen = "\n\nЭкран "_cp;
+  Text text = Text(kInvalidArgumentText.cp1251) + Text(kScreen) + std::to_string(at.screen + 1) +
+              Text(", строка "_cp) + std::to_string(at.line + 1) + ": ";
   if (listLength == 0) {
     return text + Text("списки строк пусты. Выберите преобразователь заново."_cp);
   }
@@ -88,7 +89,7 @@ std::optional<PanelLayout> CTavikDlg::ComposedLayout() {
     return std::nullopt;
   }
   if (problem) {
-    AfxMessageBox(Text("Недопустимый аргумент."_cp), BoxIcon::kStop);
+    AfxMessageBox(Text(kInvalidArgumentText.cp1251), BoxIcon::kStop);
     return std::nullopt;
   }
   if (const auto at = FirstLineNotShown(layout, listLength)) {
@@ -119,9 +120,9 @@ void CTavikDlg::OnClickedWrite() {
   if (*outcome == WriteOutcome::kOk) {
     if (onPanelHoldsShownLayout)
       onPanelHoldsShownLayout();
-    MessageBox(Text("Запись прошла успешно"_cp), Text("OK!"), BoxIcon::kWarning);
+    MessageBox(Text(kWriteDoneText.cp1251), Text("OK!"), BoxIcon::kWarning);
   } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
-    MessageBox(Text("Нет ответа"_cp), Text("Error!"), BoxIcon::kWarning);
+    MessageBox(Text(kNoReplyText.cp1251), Text("Error!"), BoxIcon::kWarning);
   }
   ClosePort();  // only now: the port stays open while the box is shown
 }

@@ -8,6 +8,7 @@
 
 #include "dialog/tavik_dlg.h"
 #include "gui/qt_window.h"
+#include "layout/layout_store.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -43,7 +44,7 @@ WindowShortcuts::WindowShortcuts(QtWindow& window, CTavikDlg& dialog)
 
   // The screen keys, on the number row and on the number pad, and on the menu.
   menu_.append(AddSeparator(widget));
-  for (int index = 0; index < 5; ++index) {
+  for (int index = 0; index < kMaxScreens; ++index) {
     const auto key = static_cast<Qt::Key>(Qt::Key_1 + index);
     QAction* action =
         add(QStringLiteral("Экран %1").arg(index + 1),

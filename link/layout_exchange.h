@@ -17,6 +17,8 @@ inline constexpr int kWriteReplyLimit = 1000;  // empty polls per write frame
 inline constexpr int kReadReplyLimit = 2000;   // empty polls for the read reply
 inline constexpr std::uint32_t kUnitsPauseMs = 200;
 inline constexpr std::uint32_t kTestPauseMs = 100;  // longer than the 165 bytes take on the line
+// The display test sends a frame this long after the previous one's sequence has ended.
+inline constexpr std::uint32_t kTestPeriodMs = 300;
 
 enum class WriteOutcome { kOk, kNoReplyToNames, kNoReplyToUnits, kCancelled };
 

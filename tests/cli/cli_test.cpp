@@ -11,12 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/outcome_texts.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
-#include "tools/cli/messages.h"
 
 namespace tavik::cli {
 namespace {
@@ -74,7 +74,7 @@ class Cli : public ::testing::Test {
 TEST_F(Cli, WritesTheExampleLayoutsFrameForFrame) {
   PanelAnswers({});
   ASSERT_EQ(Run({"write", "--port", kPort, kExamples + "/pellan.json"}), kExitOk) << err.str();
-  EXPECT_EQ(out.str(), std::string(kWriteOk) + "\n");
+  EXPECT_EQ(out.str(), std::string(kWriteDoneText.utf8) + "\n");
   ASSERT_EQ(line->writes.size(), 2u);
   EXPECT_EQ(line->writes[0], kPellanNamesFrame);
   EXPECT_EQ(line->writes[1], kPellanUnitsFrame);
@@ -136,7 +136,7 @@ TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {
   // The panel keeps 6 s and swaps the last two lines.
   PanelAnswers(Hex("80 6E 0A 02 06 00 03 00 00 00 02 00 01 00 00"));
   EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitMismatch);
-  EXPECT_EQ(out.str(), std::string(kWriteOk) +
+  EXPECT_EQ(out.str(), std::string(kWriteDoneText.utf8) +
                            "\ntime: written 5, read 6\nlayout[0][1]: written 1, read 2\n"
                            "layout[0][2]: written 2, read 1\n");
   EXPECT_EQ(line->writes.size(), 3u);  // names, units, then the read request
@@ -144,7 +144,7 @@ TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {
   out.str("");
   PanelAnswers(Hex("80 6E 0C 00 05 01 08 00 00"));  // too short for two screens of eight
   EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitNoReply);
-  EXPECT_NE(err.str().find(kInvalidArgument), std::string::npos);
+  EXPECT_NE(err.str().find(kInvalidArgumentText.utf8), std::string::npos);
 
   out.str("");
   PanelAnswers(Hex("80 6E 08 00 05 01 08") + Bytes(32, 0));
@@ -156,7 +156,7 @@ TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {
   out.str("");
   PanelAnswers(kPellanReply);
   EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitOk);
-  EXPECT_EQ(out.str(), std::string(kWriteOk) + "\n");
+  EXPECT_EQ(out.str(), std::string(kWriteDoneText.utf8) + "\n");
 }
 
 TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
@@ -180,13 +180,13 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
        {"write", "--port", kPort, pellan},
        std::nullopt,
        kExitNoReply,
-       std::string(kNoReply),
+       std::string(kNoReplyText.utf8),
        1},
       {"missing port",
        {"write", "--port", "/dev/none", pellan},
        Bytes{},
        kExitPortFailed,
-       std::string(kPortOpenFailed),
+       std::string(kPortOpenFailedText.utf8),
        0},
       {"bad time",
        {"write", "--port", kPort,
@@ -218,19 +218,19 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
        {"read", "--port", kPort},
        std::nullopt,
        kExitNoReply,
-       std::string(kNoReply),
+       std::string(kNoReplyText.utf8),
        1},
       {"read, short reply",
        {"read", "--port", kPort},
        Hex("80 6E 0A 02 05 00"),
        kExitNoReply,
-       std::string(kInvalidArgument),
+       std::string(kInvalidArgumentText.utf8),
        1},
       {"read, unknown family",
        {"read", "--port", kPort},
        Hex("80 6E 0A 07 05 00 03 00 00 00 01 00 02 00 00"),
        kExitNoReply,
-       std::string(kInvalidArgument) + " (converter family 7",
+       std::string(kInvalidArgumentText.utf8) + " (converter family 7",
        1},
       {"read, output nowhere",
        {"read", "--port", kPort, "-o", "/nonexistent/dir/x.json"},
@@ -242,7 +242,7 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
        {"read", "--port", "/dev/none"},
        Bytes{},
        kExitPortFailed,
-       std::string(kPortOpenFailed),
+       std::string(kPortOpenFailedText.utf8),
        0},
       {"test, zero frames",
        {"test", "--port", kPort, "--frames", "0"},
@@ -254,7 +254,7 @@ TEST_F(Cli, FailuresExitWithTheirCodeAndSendNothingForBadInput) {
        {"test", "--port", "/dev/none"},
        Bytes{},
        kExitPortFailed,
-       std::string(kPortOpenFailed),
+       std::string(kPortOpenFailedText.utf8),
        0},
       {"unknown option",
        {"write", "--port", kPort, "--colour", pellan},

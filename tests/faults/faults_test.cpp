@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
@@ -235,11 +236,20 @@ class FaultFixture : public ::testing::Test {
     }));
   }
 
+  // The panel logs what it did just after doing it, and the window may have seen the deed
+  // first: its log is given a few seconds to catch up.
   bool PanelSaid(const std::string& text) const {
-    const auto log = panel->Log();
-    return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+      const auto log = panel->Log();
+      if (std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+          }))
+        return true;
+      if (std::chrono::steady_clock::now() >= deadline)
+        return false;
+      std::this_thread::sleep_for(20ms);
+    }
   }
 
   testing::WindowHarness& harness() { return *harness_; }

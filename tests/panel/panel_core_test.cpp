@@ -89,11 +89,11 @@ TEST(PanelModel, RefusesWritesThatDoNotAddUp) {
   };
   for (const auto& c : cases) {
     PanelModel panel;
-    const Bytes before = ReadReply(panel.layout());
+    const Bytes before = LayoutAnswer(panel.layout());
     for (std::size_t i = 0; i + 1 < c.frames.size(); ++i)
       panel.Answer(FramesOfStream(c.frames[i]).at(0));
     EXPECT_TRUE(panel.Answer(FramesOfStream(c.frames.back()).at(0)).answer.empty()) << c.what;
-    EXPECT_EQ(ReadReply(panel.layout()), before) << c.what;
+    EXPECT_EQ(LayoutAnswer(panel.layout()), before) << c.what;
   }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/qt_application.h"
 
@@ -38,6 +40,21 @@ TEST(Soak, ReportsEveryRoundTripThatDoesNotComeBack) {
   EXPECT_EQ(report.mismatches, 3);
   EXPECT_NE(out.str().find("the read showed \"Недопустимый аргумент.\""), std::string::npos)
       << out.str();
+}
+
+// A mismatched round names its converter as the window's list does, so that the report can be
+// followed in the window.
+TEST(Soak, NamesEachRoundsConverterAsTheWindowListsIt) {
+  const std::vector<std::string> names = {"KR4xx", "KR3xx", "KR2xx", "KR1xx", "DCM-2", "Pellan"};
+  auto options = Options({"--noise", "16"});
+  options.rounds = static_cast<int>(names.size());  // every converter in turn
+  std::ostringstream out;
+  const auto report = RunSoak(options, out);
+  ASSERT_EQ(report.mismatches, options.rounds) << out.str();
+  for (std::size_t round = 0; round < names.size(); ++round) {
+    const std::string heading = "round " + std::to_string(round + 1) + " (" + names[round] + ", ";
+    EXPECT_NE(out.str().find(heading), std::string::npos) << heading << '\n' << out.str();
+  }
 }
 
 TEST(Soak, PanelThatCannotStartIsNoRun) {

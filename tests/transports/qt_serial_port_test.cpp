@@ -2,6 +2,7 @@
 // The Qt port backend over real pseudo-terminals, with no event loop running, as in an exchange.
 #include "transports/serial/qt_serial_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <string>
 
 #include "command_line/command_line.h"
+#include "link/layout_exchange.h"
 #include "tools/cli/commands.h"
 
 namespace tavik::cli {
@@ -72,7 +74,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
                            ->check(whole)
                            ->check(CLI::Range(1, INT_MAX).description(""));
   testCommand->footer(
-      "Sends a test frame every 300 ms until Ctrl+C (or N frames).\n"
+      "Sends a test frame every " + std::to_string(kTestPeriodMs) +
+      " ms until Ctrl+C (or N frames).\n"
       "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
       "why).");
 

@@ -16,9 +16,9 @@
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "link/open_failure_text.h"
+#include "link/outcome_texts.h"
 #include "text/byte_count.h"
 #include "tools/cli/layout_input.h"
-#include "tools/cli/messages.h"
 #include "tools/cli/output_file.h"
 
 namespace tavik::cli {
@@ -27,7 +27,6 @@ namespace {
 
 // A fresh window works with eight lines until a reply says otherwise.
 constexpr int kStartLines = 8;
-constexpr std::uint32_t kTestPeriodMs = 300;
 
 std::string FileName(const std::string& path) {
   return path == "-" ? "<stdin>" : path;
@@ -62,7 +61,8 @@ std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) 
   auto port = context.ports.Open(name, failure);
   // The window's box in two lines: the port and the failure, then why and what to do.
   if (!port)
-    context.err << name << ": " << kPortOpenFailed << '\n' << OpenFailureText(failure) << '\n';
+    context.err << name << ": " << kPortOpenFailedText.utf8 << '\n'
+                << OpenFailureText(failure) << '\n';
   return port;
 }
 
@@ -80,14 +80,14 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
       exitCode = kExitInterrupted;
       return std::nullopt;
     }
-    context.err << kNoReply << '\n';
+    context.err << kNoReplyText.utf8 << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;
   }
   port.reset();
   const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
   if (!decoded.reply) {
-    context.err << kInvalidArgument << " ("
+    context.err << kInvalidArgumentText.utf8 << " ("
                 << (decoded.problem == ReadProblem::kTooManyScreens
                         ? "the reply announces more than 5 screens"
                         : "the reply of " + ByteCount(rx.size()) + " is too short")
@@ -116,11 +116,11 @@ int WriteCommand(const WriteOptions& options, Context& context) {
     if (outcome == WriteOutcome::kCancelled)
       return kExitInterrupted;
     if (outcome != WriteOutcome::kOk) {
-      context.err << kNoReply << '\n';
+      context.err << kNoReplyText.utf8 << '\n';
       return kExitNoReply;
     }
   }
-  context.out << kWriteOk << '\n';
+  context.out << kWriteDoneText.utf8 << '\n';
   if (!options.verify)
     return kExitOk;
 
@@ -149,7 +149,7 @@ int ReadCommand(const ReadOptions& options, Context& context) {
     return exitCode;
   const auto converter = ConverterOfFamily(reply->family);
   if (!converter) {
-    context.err << kInvalidArgument << " (converter family " << int{reply->family}
+    context.err << kInvalidArgumentText.utf8 << " (converter family " << int{reply->family}
                 << ", not 0, 1 or 2)\n";
     return kExitNoReply;
   }
@@ -183,7 +183,7 @@ int TestCommand(const TestOptions& options, Context& context) {
   std::uint8_t pattern = 0;
   TestCounter counter;
   for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
-    // The window's timer fires 300 ms after the previous tick has ended.
+    // As the window's timer: a period after the previous tick has ended.
     context.clock.Sleep(kTestPeriodMs);
     if (context.clock.Cancelled())
       return kExitInterrupted;

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "tools/panel/panel_display.h"
 #include "tools/panel/panel_model.h"
 #include "tools/panel/panel_options.h"
+#include "tools/panel/pseudo_terminal.h"
 #include "tools/signals/stop_signals.h"
 
 namespace {
@@ -49,38 +48,6 @@ constexpr std::size_t kChatterChunk = 1536;
 bool Stopped() {
   return StopSignals::Received() != 0;
 }
-
-// The master side of a fresh pseudo-terminal in raw mode, and a hold on its slave side so that
-// the master never sees a hang-up while the program has the port closed between exchanges.
-struct Terminal {
-  int master = -1;
-  int slaveHold = -1;
-  std::string slavePath;
-
-  bool Open() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-      return false;
-    const char* name = ::ptsname(master);
-    if (name == nullptr)
-      return false;
-    slavePath = name;
-    termios tio{};
-    if (::tcgetattr(master, &tio) != 0)
-      return false;
-    ::cfmakeraw(&tio);  // on the master this sets the slave side: no echo, no line editing
-    if (::tcsetattr(master, TCSANOW, &tio) != 0)
-      return false;
-    slaveHold = ::open(name, O_RDWR | O_NOCTTY);
-    return slaveHold >= 0;
-  }
-  ~Terminal() {
-    if (slaveHold >= 0)
-      ::close(slaveHold);
-    if (master >= 0)
-      ::close(master);
-  }
-};
 
 // Whether a process other than this one has the device open: a look through the descriptors in
 // /proc, those of the processes this user may look into.
@@ -294,20 +261,22 @@ void ShowScreen(const Layout& layout, int screen, unsigned tick) {
 }
 
 int Run(const PanelOptions& options) {
-  Terminal terminal;
-  if (!terminal.Open()) {
+  // Its slave side held open, so that the master never sees a hang-up while the program has the
+  // port closed between exchanges.
+  const RawPseudoTerminal terminal;
+  if (!terminal.ok()) {
     std::fprintf(stderr, "tavik-panel: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
     return 1;
   }
   Link link;
-  if (!options.link.empty() && !link.Make(options.link, terminal.slavePath))
+  if (!options.link.empty() && !link.Make(options.link, terminal.slavePath()))
     return 1;
 
   StopSignals::Install();  // the wait below returns at once, also for a signal just before it
   LastClose lastClose;
-  lastClose.Watch(terminal.slavePath, terminal.slaveHold);
+  lastClose.Watch(terminal.slavePath(), terminal.slaveHold());
 
-  std::printf("%s\n", terminal.slavePath.c_str());
+  std::printf("%s\n", terminal.slavePath().c_str());
   std::fflush(stdout);
 
   FrameReader reader;
@@ -333,7 +302,7 @@ int Run(const PanelOptions& options) {
     const bool talkWhenWritable = chatter.on && !options.lineRate;
     // A descriptor below 0 (one that could not be had) is passed over by poll.
     pollfd fds[3] = {
-        {terminal.master, static_cast<short>(POLLIN | (talkWhenWritable ? POLLOUT : 0)), 0},
+        {terminal.master(), static_cast<short>(POLLIN | (talkWhenWritable ? POLLOUT : 0)), 0},
         {StopSignals::WakeDescriptor(), POLLIN, 0},
         {lastClose.Descriptor(), POLLIN, 0}};
     const pollfd& pfd = fds[0];
@@ -349,7 +318,7 @@ int Run(const PanelOptions& options) {
     std::vector<Frame> frames;
     if (ready > 0 && (pfd.revents & POLLIN)) {
       std::uint8_t chunk[1024];
-      const ssize_t n = ::read(terminal.master, chunk, sizeof chunk);
+      const ssize_t n = ::read(terminal.master(), chunk, sizeof chunk);
       if (n > 0) {
         frames = reader.Feed(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
         lastByteAt = now;
@@ -377,14 +346,14 @@ int Run(const PanelOptions& options) {
         lastTestAt = Clock::now();
         std::printf("   %s\n", TestLine(*model.lastTest()).c_str());
       }
-      Answer(terminal.master, reaction, options, chatter);
+      Answer(terminal.master(), reaction, options, chatter);
       if (reaction.layoutStored) {
         screen = -1;  // the new layout from its first screen, at once
         nextScreenAt = Clock::now();
       }
     }
     if (chatter.on && (options.lineRate || (ready > 0 && (pfd.revents & POLLOUT))))
-      chatter.TalkOn(terminal.master, options.lineRate);
+      chatter.TalkOn(terminal.master(), options.lineRate);
     if (Clock::now() >= nextScreenAt) {
       const Layout& layout = model.layout();
       screen = (screen + 1) % std::max(1, layout.screens);

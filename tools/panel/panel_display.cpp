@@ -77,7 +77,7 @@ std::vector<std::string> ScreenLines(const Layout& layout, int screen, unsigned 
   return lines;
 }
 
-std::string TestLine(const TestCounter& test) {
+std::string TestLine(const ShownCounter& test) {
   char line[64];
   std::snprintf(line, sizeof line, "TEST %04d  pattern %02X%s", test.value, test.pattern,
                 test.wellFormed ? "" : "  (malformed)");

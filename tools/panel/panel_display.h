@@ -23,6 +23,6 @@ double PlausibleReading(const Text& unit, std::uint8_t code, unsigned tick);
 std::string VisibleText(const Text& text);
 
 // The test counter as the panel shows it on every line.
-std::string TestLine(const TestCounter& test);
+std::string TestLine(const ShownCounter& test);
 
 }  // namespace tavik::panel

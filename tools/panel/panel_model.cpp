@@ -90,7 +90,7 @@ Layout StartupLayout() {
   return layout;
 }
 
-Bytes ReadReply(const Layout& layout) {
+Bytes LayoutAnswer(const Layout& layout) {
   Bytes payload{layout.family, layout.seconds, static_cast<std::uint8_t>(layout.screens - 1),
                 static_cast<std::uint8_t>(layout.lines)};
   payload.reserve(payload.size() + 2 * layout.entries.size());
@@ -165,7 +165,7 @@ Reaction PanelModel::OnWrite(const Bytes& payload) {
 Reaction PanelModel::OnRead(const Bytes& payload) {
   if (payload != Bytes{0x00})
     return {{}, "read request with an unknown payload: ignored"};
-  Bytes reply = ReadReply(layout_);
+  Bytes reply = LayoutAnswer(layout_);
   auto note = Format("read request: the layout is the answer, %zu bytes", reply.size());
   return {std::move(reply), std::move(note)};
 }
@@ -173,7 +173,7 @@ Reaction PanelModel::OnRead(const Bytes& payload) {
 Reaction PanelModel::OnTest(const Bytes& payload) {
   if (payload.size() != kTestGroups * 4)
     return {{}, Format("test frame of %s: ignored", ByteCount(payload.size()).c_str())};
-  TestCounter test;
+  ShownCounter test;
   test.pattern = payload[1];
   test.value = FromBcd(payload[2], test.wellFormed) * 100 + FromBcd(payload[3], test.wellFormed);
   for (std::size_t g = 0; g < kTestGroups; ++g) {

@@ -35,7 +35,8 @@ struct Layout {
 // What the panel holds when it leaves the factory: the program's own start-up layout.
 Layout StartupLayout();
 
-struct TestCounter {
+// The display test counter the panel shows, from the last test frame it received.
+struct ShownCounter {
   int value = 0;             // 0..9999 from the two BCD bytes
   std::uint8_t pattern = 0;  // the frame's pattern byte
   bool wellFormed = true;    // every group alike, marker 0x9A, valid BCD
@@ -54,7 +55,7 @@ class PanelModel {
   Reaction Answer(const Frame& frame);
 
   const Layout& layout() const { return layout_; }
-  const std::optional<TestCounter>& lastTest() const { return lastTest_; }
+  const std::optional<ShownCounter>& lastTest() const { return lastTest_; }
   int testFrames() const { return testFrames_; }
 
  private:
@@ -64,12 +65,12 @@ class PanelModel {
 
   Layout layout_;
   std::optional<Layout> names_;  // a names frame waiting for its units frame
-  std::optional<TestCounter> lastTest_;
+  std::optional<ShownCounter> lastTest_;
   int testFrames_ = 0;
 };
 
-// The read reply for a layout: family, time, screens − 1, lines, then per line a pair of a zero
-// byte and the code, in a frame of function 0x6E.
-Bytes ReadReply(const Layout& layout);
+// The panel's answer to a read request, for the layout it holds: family, time, screens − 1,
+// lines, then per line a pair of a zero byte and the code, in a frame of function 0x6E.
+Bytes LayoutAnswer(const Layout& layout);
 
 }  // namespace tavik::panel

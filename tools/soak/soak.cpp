@@ -15,6 +15,7 @@
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
 #include "link/layout_codec.h"
+#include "link/outcome_texts.h"
 #include "res/control_ids.h"
 #include "tools/panel/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
@@ -22,9 +23,6 @@
 namespace tavik::soak {
 
 namespace {
-
-const char* const kConverterNames[kConverterCount] = {"KR4xx", "KR3xx", "KR2xx",
-                                                      "KR1xx", "DCM2",  "Pellan"};
 
 // The machine's clock, with the pause between the write frames cut to `pauseMs`. A poll of the
 // reception sleeps 6 ms at most; anything longer is that pause.
@@ -63,8 +61,10 @@ struct Draw {
   }
   std::string Describe() const {
     std::ostringstream text;
-    text << kConverterNames[converter] << ", " << lines() << " lines, " << screens
-         << (screens == 1 ? " screen" : " screens") << ", " << time << " s";
+    // The catalogue's name, as the window's converter list shows it.
+    text << Cp1251ToUtf8(g_converterNames[static_cast<std::size_t>(converter)]) << ", " << lines()
+         << " lines, " << screens << (screens == 1 ? " screen" : " screens") << ", " << time
+         << " s";
     return text.str();
   }
 };
@@ -123,7 +123,7 @@ class Soak {
     window_.ClearMessages();
 
     window_.UserClick(res::kWriteButton);
-    if (Boxes() != std::vector<std::string>{Cp1251ToUtf8("Запись прошла успешно"_cp)}) {
+    if (Boxes() != std::vector<std::string>{std::string(kWriteDoneText.utf8)}) {
       problems.push_back("the write showed " + Joined(Boxes()));
       return problems;
     }

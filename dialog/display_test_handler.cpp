@@ -7,10 +7,6 @@
 
 namespace tavik {
 
-namespace {
-constexpr unsigned kTestPeriodMs = 300;
-}  // namespace
-
 void CTavikDlg::OnClickedTest() {
   if (m_nTestState == 1) {
     m_btnWrite.EnableWindow(false);
