@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "files/file_error_text.h"
 #include "files/layout_load.h"
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
@@ -82,6 +85,12 @@ bool DefaultAskToRecover(QWidget& parent) {
   box.button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
+}
+
+// Why a file failed, in the window's words: by the errno the failed call left, or Qt's own
+// words when the call left none.
+std::string FileError(int error, const QFileDevice& file) {
+  return error != 0 ? FileErrorText(error) : file.errorString().toStdString();
 }
 
 // The file the settings live in, the user's own when none is given.
@@ -250,18 +259,21 @@ bool LayoutFileActions::OpenFile(const QString& path) {
   // A folder, a device or a pipe is no layout file, and reading a pipe could block the window.
   const QFileInfo info(path);
   if (info.exists() && !info.isFile()) {
-    document_.CannotOpen(name, info.isDir() ? "a folder, not a file" : "not a regular file");
+    document_.CannotOpen(
+        name, info.isDir() ? FileErrorText(EISDIR) : "Это не обычный файл: устройство или канал.");
     return false;
   }
   QFile file(path);
+  errno = 0;
   if (!file.open(QIODevice::ReadOnly)) {
-    document_.CannotOpen(name, file.errorString().toStdString());
+    document_.CannotOpen(name, FileError(errno, file));
     return false;
   }
   // One byte more than a layout file may hold is enough to refuse a larger one.
+  errno = 0;
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxLayoutFileBytes) + 1);
   if (file.error() != QFileDevice::NoError) {
-    document_.CannotOpen(name, file.errorString().toStdString());
+    document_.CannotOpen(name, FileError(errno, file));
     return false;
   }
   RememberFolder(path);
@@ -291,16 +303,18 @@ bool LayoutFileActions::SaveTo(const QString& path) {
   const std::string name = path.toStdString();
   // Written beside the file and renamed over it: a failed save leaves the old file whole.
   QSaveFile file(path);
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly)) {
-    document_.CannotSave(name, file.errorString().toStdString());
+    document_.CannotSave(name, FileError(errno, file));
     return false;
   }
   struct stat replaced {};
   if (::stat(QFile::encodeName(path).constData(), &replaced) == 0)
     TakeOwnerAndMode(file.handle(), replaced);
+  errno = 0;
   file.write(text->data(), static_cast<qint64>(text->size()));
   if (!file.commit()) {
-    document_.CannotSave(name, file.errorString().toStdString());
+    document_.CannotSave(name, FileError(errno, file));
     return false;
   }
   document_.Saved(name, *text);

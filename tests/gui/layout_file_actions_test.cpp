@@ -179,9 +179,9 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
     QString path;
     const char* why;
   } unreadable[] = {
-      {dir_.filePath(QStringLiteral("missing.json")), "No such file"},
-      {dir_.path(), "a folder, not a file"},
-      {QStringLiteral("/dev/zero"), "not a regular file"},
+      {dir_.filePath(QStringLiteral("missing.json")), "Нет такого файла или папки."},
+      {dir_.path(), "Это папка, а не файл."},
+      {QStringLiteral("/dev/zero"), "Это не обычный файл: устройство или канал."},
   };
   for (const auto& c : unreadable) {
     SCOPED_TRACE(c.why);
@@ -480,7 +480,7 @@ TEST(SaveAsUser, AFailedSaveLeavesTheFileAsItWasAndSaysWhy) {
   EXPECT_EQ(child.exitCode(), 0) << said.toStdString()
                                  << child.readAllStandardError().toStdString();
   EXPECT_THAT(said.toStdString(), HasSubstr("Макет не сохранён: " + path.toStdString()));
-  EXPECT_THAT(said.toStdString(), HasSubstr("Permission denied"));
+  EXPECT_THAT(said.toStdString(), HasSubstr("Нет доступа: у вас нет прав на этот файл или папку."));
   EXPECT_EQ(ReadAll(path), "the layout of yesterday\n");
   QDir(QString::fromLatin1(folder)).removeRecursively();
 }
