@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gui/dialog_units.h"
+#include "gui/drop_down_combo.h"
 #include "gui/qt_text.h"
 #include "gui/qt_window.h"
 #include "gui/spin_arrows.h"
@@ -278,6 +279,27 @@ TEST_F(QtWindowTest, SpinArrowsSitAtTheirBuddysRightEdgeAndTakeNoFocus) {
   ASSERT_TRUE(harness_.UserStepSpin(res::kScreensSpin, 2));
   EXPECT_EQ(window().GetWindowText(res::kScreensEdit), "4");
   EXPECT_EQ(window().GetFocus(), res::kScreensEdit) << "the buddy keeps the focus";
+}
+
+TEST_F(QtWindowTest, ALongPortNameShowsItsEndWhenClosed) {
+  const Text first = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  const Text second = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if01-port0";
+  window().AddString(res::kPortList, first);
+  window().AddString(res::kPortList, second);
+  auto* list = dynamic_cast<DropDownCombo*>(window().Widget(res::kPortList));
+  ASSERT_NE(list, nullptr);
+  window().SetCurSel(res::kPortList, 0);
+  const QString shownFirst = list->ShownText();
+  window().SetCurSel(res::kPortList, 1);
+  const QString shownSecond = list->ShownText();
+  EXPECT_NE(shownFirst, shownSecond) << "the two adapters look alike";
+  EXPECT_TRUE(shownSecond.endsWith(QStringLiteral("if01-port0"))) << shownSecond.toStdString();
+  EXPECT_TRUE(shownSecond.contains(QChar(0x2026))) << "the rest gives way";
+  window().AddString(res::kPortList, "/dev/ttyUSB0");
+  window().SetCurSel(res::kPortList, 2);
+  EXPECT_EQ(list->ShownText(), QStringLiteral("/dev/ttyUSB0")) << "a name that fits stays whole";
+  QTest::qWait(0);
+  list->repaint();  // paints with the elided text, as the window shows it
 }
 
 TEST_F(QtWindowTest, TheWheelTurnsOnlyTheListThatHasTheFocus) {
