@@ -66,6 +66,34 @@ void CTavikDlg::OnDropdownPort() {
   m_cbPort.SetCurSel(m_cbPort.GetCount() - 1);
 }
 
+bool CTavikDlg::ChoosePort(const std::string& name) {
+  for (int item = 1; item < m_cbPort.GetCount(); ++item) {
+    if (m_cbPort.GetLBText(item) == name) {
+      m_cbPort.SetCurSel(item);
+      OnSelchangePort();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTavikDlg::ChooseOtherPort(const std::string& name) {
+  // Opened once and let go: a serial port opens, anything else says why it is none. A port
+  // another program holds is a serial port all the same.
+  OpenFailure failure;
+  if (!ports_.Open(name, failure) && failure.cause != OpenCause::kHeld) {
+    MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(OpenFailureText(failure)),
+               Text("Error!"), BoxIcon::kWarning);
+    return false;
+  }
+  if (!ChoosePort(name)) {
+    m_cbPort.AddString(name);
+    m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, name);
+    ChoosePort(name);
+  }
+  return true;
+}
+
 bool CTavikDlg::OpenPort() {
   // A failed validation has shown its message already; the exchange goes on regardless.
   UpdateData(true);

@@ -78,6 +78,11 @@ class CTavikDlg : public WindowEvents {
   void FillPortList();
   void OnSelchangePort();
   void OnDropdownPort();  // the list is made afresh each time the user opens it
+  // Chooses a port by name as the user would, when the list has it: the port used last run.
+  bool ChoosePort(const std::string& name);
+  // A port the list does not show (a link, a device under another name): it is chosen when it
+  // is a serial port, and kept in the list while chosen; otherwise the box says why.
+  bool ChooseOtherPort(const std::string& name);
   bool OpenPort();
   void ClosePort();
 

@@ -59,6 +59,8 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   // The window's title: the template's caption, after the file's name and its unsaved mark.
   void RefreshTitle();
   QString LastFolder() const;
+  // The settings file the window keeps what it remembers in; none when it is no regular file.
+  QSettings* Settings() const { return settings_.get(); }
   // The context menu's entries, in order.
   QList<QAction*> MenuActions() const;
 

@@ -150,6 +150,47 @@ TEST_F(PortAccess, ChosenPortStaysChosenWhenItsDeviceGoesAndNoHandlerRuns) {
                Utf8ToCp1251("Устройство не найдено: порт отсутствует или отключён."));
 }
 
+TEST_F(PortAccess, ThePortUsedLastIsChosenWhenTheListHasIt) {
+  EXPECT_TRUE(dlg.ChoosePort("/tmp/panel"));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
+  EXPECT_EQ(dlg.m_strPort, "/tmp/panel");
+  EXPECT_TRUE(dlg.OpenPort());
+  EXPECT_TRUE(pty->open);
+  dlg.ClosePort();
+
+  EXPECT_FALSE(dlg.ChoosePort("/dev/ttyACM0")) << "gone since: the choice stays as it was";
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
+  EXPECT_TRUE(window.Messages().empty());
+}
+
+TEST_F(PortAccess, AnotherPortIsChosenWhenItIsASerialPortAndKeptWhileChosen) {
+  auto link = ports.AddUnlisted("/home/tech/panel-link");
+  EXPECT_TRUE(dlg.ChooseOtherPort("/home/tech/panel-link"));
+  EXPECT_EQ(window.Items(res::kPortList),
+            (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel", "/home/tech/panel-link"}));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 3);
+  EXPECT_FALSE(link->open) << "the check lets the port go";
+  ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 3) << "kept while chosen";
+  EXPECT_TRUE(dlg.OpenPort());
+  EXPECT_TRUE(link->open);
+  dlg.ClosePort();
+  EXPECT_TRUE(window.Messages().empty());
+
+  // One the list shows already is chosen, not added twice; one held elsewhere is still a port.
+  ports.Refuse("/tmp/panel");
+  EXPECT_TRUE(dlg.ChooseOtherPort("/tmp/panel"));
+  EXPECT_EQ(window.GetCount(res::kPortList), 4);
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
+
+  // A path that is no serial port says why, and changes nothing.
+  EXPECT_FALSE(dlg.ChooseOtherPort("/home/tech/missing"));
+  ExpectOneBox(kOpenFailed + "\n" +
+               Utf8ToCp1251("Устройство не найдено: порт отсутствует или отключён."));
+  EXPECT_EQ(window.GetCount(res::kPortList), 4);
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
+}
+
 TEST_F(PortAccess, ReListingKeepsAChosenPortThatIsStillThereAndNoneAtNone) {
   ASSERT_TRUE(harness.UserDropDown(res::kPortList));
   EXPECT_EQ(window.GetCurSel(res::kPortList), 0);

@@ -82,6 +82,10 @@ class FakePorts final : public PortProvider {
     ports_.push_back(std::move(info));
     return lines_[name] = std::make_shared<FakeLine>();
   }
+  // A port that opens by its name although the system does not list it: a link, say.
+  std::shared_ptr<FakeLine> AddUnlisted(const std::string& name) {
+    return lines_[name] = std::make_shared<FakeLine>();
+  }
   // The device is unplugged: the system no longer lists it and it does not open.
   void Remove(const std::string& name) {
     std::erase_if(ports_, [&name](const PortInfo& port) { return port.name == name; });

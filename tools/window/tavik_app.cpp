@@ -16,6 +16,7 @@
 #include "dialog/tavik_dlg.h"
 #include "gui/app_icon.h"
 #include "gui/classic_look.h"
+#include "gui/port_choice.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
 #include "gui/qt_window.h"
@@ -104,6 +105,8 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   // The exchanges wait on the window's clock, so that the window lives on while they wait.
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
   DialogLayoutFiles layoutFiles(dialog, window);
+  PortChoice portChoice(dialog, window, layoutFiles.actions().Settings(),
+                        [&ports](const std::string& name) { ports.AddPort(name); });
   dialog.OnInitDialog();
   layoutFiles.files().NoteKept();
 
@@ -112,7 +115,9 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
     // Once the window shows: work kept when a signal ended the last run is offered back.
     QTimer::singleShot(0, &window.Dialog(),
                        [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
+    portChoice.ChooseRemembered();
     window.Exec();  // the result is of no interest
+    portChoice.RememberChosen();
   } else if (!SaveScreenshot(window, options.screenshotFile)) {
     exitCode_ = 1;
   }

@@ -115,6 +115,11 @@ class QtSerialPort final : public SerialPort {
 QtPortProvider::QtPortProvider(std::vector<std::string> extraPorts)
     : extraPorts_(std::move(extraPorts)) {}
 
+void QtPortProvider::AddPort(const std::string& name) {
+  if (std::find(extraPorts_.begin(), extraPorts_.end(), name) == extraPorts_.end())
+    extraPorts_.push_back(name);
+}
+
 namespace {
 
 // The /dev/serial/by-id names of the devices, by the device each one leads to.

@@ -13,6 +13,8 @@ namespace tavik {
 class QtPortProvider final : public PortProvider {
  public:
   explicit QtPortProvider(std::vector<std::string> extraPorts = {});
+  // One more name to list after the system's ports, unless it is there already.
+  void AddPort(const std::string& name);
   using PortProvider::Open;
   std::vector<PortInfo> ListPorts() override;
   std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/port_choice.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QSettings>
+
+#include "dialog/tavik_dlg.h"
+#include "gui/qt_window.h"
+#include "res/control_ids.h"
+
+namespace tavik {
+
+namespace {
+
+const QString kLastPortKey = QStringLiteral("ports/last");
+const QString kAddedPortsKey = QStringLiteral("ports/added");
+
+QString DefaultAskForPath(QWidget& parent) {
+  return QInputDialog::getText(
+             &parent, QStringLiteral("Другой порт"),
+             QStringLiteral("Путь к последовательному порту: устройство, ссылка на него или имя "
+                            "в /dev/serial/by-id/"),
+             QLineEdit::Normal, QStringLiteral("/dev/"))
+      .trimmed();
+}
+
+}  // namespace
+
+PortChoice::PortChoice(CTavikDlg& dialog, QtWindow& window, QSettings* settings,
+                       std::function<void(const std::string&)> addPort)
+    : askForPath(DefaultAskForPath),
+      dialog_(dialog),
+      window_(window),
+      settings_(settings),
+      addPort_(std::move(addPort)) {
+  if (settings_) {
+    for (const QString& path : settings_->value(kAddedPortsKey).toStringList())
+      addPort_(path.toStdString());
+  }
+  auto* other = new QAction(QStringLiteral("Другой порт…"), &window_.Dialog());
+  QObject::connect(other, &QAction::triggered, &window_.Dialog(), [this] { ChooseOther(); });
+  window_.Dialog().addAction(other);
+  window_.Dialog().setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void PortChoice::ChooseRemembered() {
+  if (settings_)
+    dialog_.ChoosePort(settings_->value(kLastPortKey).toString().toStdString());
+}
+
+void PortChoice::RememberChosen() {
+  const int chosen = window_.GetCurSel(res::kPortList);
+  if (!settings_ || chosen <= 0)
+    return;
+  settings_->setValue(kLastPortKey,
+                      QString::fromStdString(window_.GetLBText(res::kPortList, chosen)));
+  settings_->sync();
+}
+
+void PortChoice::ChooseOther() {
+  const QString path = askForPath(window_.Dialog());
+  if (path.isEmpty() || !dialog_.ChooseOtherPort(path.toStdString()))
+    return;
+  addPort_(path.toStdString());
+  if (settings_) {
+    QStringList added = settings_->value(kAddedPortsKey).toStringList();
+    if (!added.contains(path))
+      added.append(path);
+    settings_->setValue(kAddedPortsKey, added);
+    settings_->setValue(kLastPortKey, path);
+    settings_->sync();
+  }
+}
+
+}  // namespace tavik
