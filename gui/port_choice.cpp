@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QSettings>
 
 #include "dialog/tavik_dlg.h"
@@ -19,12 +18,14 @@ const QString kLastPortKey = QStringLiteral("ports/last");
 const QString kAddedPortsKey = QStringLiteral("ports/added");
 
 QString DefaultAskForPath(QWidget& parent) {
-  return QInputDialog::getText(
-             &parent, QStringLiteral("Другой порт"),
-             QStringLiteral("Путь к последовательному порту: устройство, ссылка на него или имя "
-                            "в /dev/serial/by-id/"),
-             QLineEdit::Normal, QStringLiteral("/dev/"))
-      .trimmed();
+  QInputDialog dialog(&parent);
+  dialog.setWindowTitle(QStringLiteral("Другой порт"));
+  dialog.setLabelText(QStringLiteral(
+      "Путь к последовательному порту: устройство, ссылка на него или имя в /dev/serial/by-id/"));
+  dialog.setTextValue(QStringLiteral("/dev/"));
+  dialog.setOkButtonText(QStringLiteral("ОК"));  // Cyrillic, as the boxes' button
+  dialog.setCancelButtonText(QStringLiteral("Отмена"));
+  return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
 }  // namespace
@@ -40,6 +41,9 @@ PortChoice::PortChoice(CTavikDlg& dialog, QtWindow& window, QSettings* settings,
     for (const QString& path : settings_->value(kAddedPortsKey).toStringList())
       addPort_(path.toStdString());
   }
+  auto* separator = new QAction(&window_.Dialog());
+  separator->setSeparator(true);
+  window_.Dialog().addAction(separator);
   auto* other = new QAction(QStringLiteral("Другой порт…"), &window_.Dialog());
   QObject::connect(other, &QAction::triggered, &window_.Dialog(), [this] { ChooseOther(); });
   window_.Dialog().addAction(other);
