@@ -76,6 +76,8 @@ TEST(PortOpen, SaysWhyAPathDoesNotOpen) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
   const LinkOfLength tooLong(pty.SlavePath(), 251);
+  const fs::path regular = fs::temp_directory_path() / ("tavik-file-" + std::to_string(::getpid()));
+  std::ofstream(regular) << "not a port\n";
   struct Case {
     std::string path;
     OpenCause cause;
@@ -86,6 +88,7 @@ TEST(PortOpen, SaysWhyAPathDoesNotOpen) {
       {"/dev/null", OpenCause::kNotSerial},
       {fs::temp_directory_path().string(), OpenCause::kNotSerial},
       {tooLong.path(), OpenCause::kNameTooLong},
+      {regular.string(), OpenCause::kNotSerial},
   };
   QtPortProvider provider;
   for (const auto& c : cases) {
@@ -94,6 +97,7 @@ TEST(PortOpen, SaysWhyAPathDoesNotOpen) {
     EXPECT_EQ(provider.Open(c.path, failure), nullptr);
     EXPECT_STREQ(CauseName(failure.cause), CauseName(c.cause));
   }
+  fs::remove(regular);
 }
 
 TEST(PortOpen, LongestPathTheLockFileTakesOpens) {
