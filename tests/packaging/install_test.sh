@@ -86,13 +86,13 @@ case $mode in
         grep -q "\./usr/$path\$" <<<"$contents" || fail "$program lacks /usr/$path"
       done
 
-      # Depends is dpkg-shlibdeps' alone (each package named once), plus the platform plugins
-      # the window loads at run time.
+      # Depends is dpkg-shlibdeps' alone (each package named once), plus what the window loads at
+      # run time: the platform plugins and Qt's Russian translations.
       depends=$(dpkg-deb -f "$deb" Depends)
       names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/')
       [[ -z $(sort <<<"$names" | uniq -d) ]] || fail "$program names a dependency twice: $depends"
       case $program in
-        tavik) wanted="libqt6widgets6 libqt6serialport6 qt6-qpa-plugins" unwanted="" ;;
+        tavik) wanted="libqt6widgets6 libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n" unwanted="" ;;
         tavik-cli) wanted="libqt6core6 libqt6serialport6" unwanted="libqt6gui6 libqt6widgets6" ;;
         tavik-panel) wanted="libstdc++6" unwanted="libqt6core6" ;;
       esac
