@@ -66,6 +66,12 @@ void CTavikDlg::OnDropdownPort() {
   m_cbPort.SetCurSel(m_cbPort.GetCount() - 1);
 }
 
+void CTavikDlg::ShowOpenFailure(const OpenFailure& failure) {
+  // The second line says why, and what to do where the user can act.
+  MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(OpenFailureText(failure)),
+             Text("Error!"), BoxIcon::kWarning);
+}
+
 bool CTavikDlg::ChoosePort(const std::string& name) {
   for (int item = 1; item < m_cbPort.GetCount(); ++item) {
     if (m_cbPort.GetLBText(item) == name) {
@@ -82,8 +88,7 @@ bool CTavikDlg::ChooseOtherPort(const std::string& name) {
   // another program holds is a serial port all the same.
   OpenFailure failure;
   if (!ports_.Open(name, failure) && failure.cause != OpenCause::kHeld) {
-    MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(OpenFailureText(failure)),
-               Text("Error!"), BoxIcon::kWarning);
+    ShowOpenFailure(failure);
     return false;
   }
   if (!ChoosePort(name)) {
@@ -105,9 +110,7 @@ bool CTavikDlg::OpenPort() {
   OpenFailure failure;
   m_hComm = ports_.Open(m_strPort, failure);
   if (!m_hComm) {
-    // The second line says why, and what to do where the user can act.
-    MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(OpenFailureText(failure)),
-               Text("Error!"), BoxIcon::kWarning);
+    ShowOpenFailure(failure);
     // The user has to choose the port again before the next exchange.
     m_cbPort.SetCurSel(0);
     UpdateData(false);

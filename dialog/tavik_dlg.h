@@ -140,6 +140,7 @@ class CTavikDlg : public WindowEvents {
   // and writes. nullopt when nothing went out (the user has been told why); otherwise the port
   // stays open for the caller to close.
   std::optional<WriteOutcome> WriteComposedLayout(PanelLayout& sent);
+  void ShowOpenFailure(const OpenFailure& failure);  // "Ошибка открытия порта" and why
   void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const UnicodeText& text, BoxIcon icon);  // the framework's: application title
 

@@ -148,7 +148,7 @@ void MemoryWindow::SetRange(ControlId spin, int lower, int upper) {
 }
 
 void MemoryWindow::MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon) {
-  messages_.push_back({Utf8ToCp1251(text.utf8()), text.utf8(), caption, icon});
+  messages_.push_back(MessageRecord::Of(text, caption, icon));
   ++openBoxes_;
   if (onMessageBox)
     onMessageBox(messages_.back());

@@ -21,6 +21,10 @@ struct MessageRecord {
   std::string utf8;  // as the box shows it, whole
   Text caption;
   BoxIcon icon;
+
+  static MessageRecord Of(const UnicodeText& text, const Text& caption, BoxIcon icon) {
+    return {Utf8ToCp1251(text.utf8()), text.utf8(), caption, icon};
+  }
 };
 
 class MemoryWindow : public Window {

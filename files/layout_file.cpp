@@ -11,6 +11,7 @@
 #include "layout/catalogue.h"
 #include "text/byte_count.h"
 #include "text/cp1251.h"
+#include "text/russian_count.h"
 
 namespace tavik {
 
@@ -44,10 +45,10 @@ std::string Excerpt(const json& value) {
 
 // The same in the window's words: a text in «», anything else as JSON.
 std::string ExcerptRu(const json& value) {
-  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  if (value.is_string())
-    text = "«" + Shortened(text.substr(1, text.size() - 2)) + "»";
-  return Shortened(text);
+  if (!value.is_string())
+    return Excerpt(value);
+  const std::string quoted = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  return "«" + Shortened(quoted.substr(1, quoted.size() - 2)) + "»";
 }
 
 // Where the parser stopped, "line 2, column 7", from its message.
@@ -332,19 +333,6 @@ std::string DescribeSize(std::size_t bytes) {
   if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
     return std::to_string(bytes >> 10) + " KiB";
   return ByteCount(bytes);
-}
-
-std::string CountRu(std::size_t count, const char* one, const char* few, const char* many) {
-  const std::size_t tens = count % 100;
-  const std::size_t units = count % 10;
-  const char* noun = many;
-  if (tens < 11 || tens > 14) {
-    if (units == 1)
-      noun = one;
-    else if (units >= 2 && units <= 4)
-      noun = few;
-  }
-  return std::to_string(count) + " " + noun;
 }
 
 std::string DescribeSizeRu(std::size_t bytes) {

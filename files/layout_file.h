@@ -63,8 +63,6 @@ PanelLayout ParseLayoutFile(std::string_view text, const std::string& file,
 // The size limit in words: "1 MiB", "512 bytes"; in Russian "1 МиБ", "512 байт".
 std::string DescribeSize(std::size_t bytes);
 std::string DescribeSizeRu(std::size_t bytes);
-// A count with its noun in the Russian form the number takes: 1 экран, 2 экрана, 5 экранов.
-std::string CountRu(std::size_t count, const char* one, const char* few, const char* many);
 
 // The file text: names where the converter's lists offer the code, the code itself otherwise,
 // so that parsing the text gives back the same codes. Only the screens and lines in force are

@@ -233,13 +233,7 @@ TEST(LayoutFile, TheWindowsReasonIsRussianAndCountsAsTheWindowCounts) {
   }
 }
 
-TEST(LayoutFile, RussianCountsTakeTheNounsForm) {
-  const std::pair<std::size_t, std::string> cases[] = {
-      {1, "1 экран"},       {2, "2 экрана"},    {4, "4 экрана"},  {5, "5 экранов"},
-      {11, "11 экранов"},   {14, "14 экранов"}, {21, "21 экран"}, {22, "22 экрана"},
-      {111, "111 экранов"}, {0, "0 экранов"}};
-  for (const auto& [count, words] : cases)
-    EXPECT_EQ(CountRu(count, "экран", "экрана", "экранов"), words);
+TEST(LayoutFile, SizesAreWordedInRussianToo) {
   EXPECT_EQ(DescribeSizeRu(64 * 1024), "64 КиБ");
   EXPECT_EQ(DescribeSizeRu(285), "285 байт");
   EXPECT_EQ(DescribeSizeRu(2), "2 байта");

@@ -37,7 +37,7 @@ QPoint ClickPoint(QAbstractButton* button) {
 QtHarness::QtHarness() {
   window_.SetBoxPresenter(
       [this](QWidget&, const UnicodeText& text, const Text& caption, BoxIcon icon) {
-        messages_.push_back({Utf8ToCp1251(text.utf8()), text.utf8(), caption, icon});
+        messages_.push_back(MessageRecord::Of(text, caption, icon));
       });
   window_.Show();
   (void)QTest::qWaitForWindowActive(&window_.Dialog());

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "link/open_failure_text.h"
+#include "tests/support/own_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/termios_state.h"
@@ -233,19 +234,15 @@ TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
   ASSERT_EQ(::read(ready[0], &ok, 1), 1);
   ::close(ready[0]);
   ::close(ready[1]);
-  const auto ownName = [](long pid) {
-    std::string name;
-    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
-    return name + " (процесс " + std::to_string(pid) + ")";
-  };
 
   QtPortProvider provider;
   OpenFailure failure;
   EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
   EXPECT_EQ(ok, '1');
   EXPECT_STREQ(CauseName(failure.cause), "held");
-  EXPECT_EQ(failure.holder, ownName(child));
-  EXPECT_EQ(OpenFailureText(failure), "Порт занят другой программой: " + ownName(child) + ".");
+  EXPECT_EQ(failure.holder, testing::ProcessAsHolder(child));
+  EXPECT_EQ(OpenFailureText(failure),
+            "Порт занят другой программой: " + testing::ProcessAsHolder(child) + ".");
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
 
@@ -254,7 +251,7 @@ TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
     std::ofstream(lockFile) << std::setw(10) << ::getppid() << '\n';  // a process that lives on
     failure = {};
     EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
-    EXPECT_EQ(failure.holder, ownName(::getppid()));
+    EXPECT_EQ(failure.holder, testing::ProcessAsHolder(::getppid()));
     fs::remove(lockFile);
   }
 }
