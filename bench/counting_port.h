@@ -26,7 +26,7 @@ class CountingPort final : public SerialPort {
     return byte;
   }
 
-  void DiscardInput() override { port_->DiscardInput(); }
+  Bytes DiscardInput() override { return port_->DiscardInput(); }
 
   void Close() { port_.reset(); }
 

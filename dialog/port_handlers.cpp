@@ -3,6 +3,7 @@
 #include "dialog/tavik_dlg.h"
 #include "link/open_failure_text.h"
 #include "link/outcome_texts.h"
+#include "link/traced_port.h"
 #include "res/control_ids.h"
 
 namespace tavik {
@@ -72,6 +73,17 @@ void CTavikDlg::ShowOpenFailure(const OpenFailure& failure) {
              Text("Error!"), BoxIcon::kWarning);
 }
 
+void CTavikDlg::ShowNoReply(UnansweredFrame frame) {
+  MessageBox(Text(kNoReplyText.cp1251) + "\n" +
+                 Utf8ToCp1251(NoReplyDetail(exchangeLog_.LastWait(), frame)) + "\n" +
+                 Text(kSeeExchangeLogText.cp1251),
+             Text("Error!"), BoxIcon::kWarning);
+}
+
+Text CTavikDlg::NotAReplyLines() const {
+  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size())) + "\n" + Text(kSeeExchangeLogText.cp1251);
+}
+
 bool CTavikDlg::ChoosePort(const std::string& name) {
   for (int item = 1; item < m_cbPort.GetCount(); ++item) {
     if (m_cbPort.GetLBText(item) == name) {
@@ -107,9 +119,11 @@ bool CTavikDlg::OpenPort() {
     return false;
   }
   m_hComm.reset();  // a port still held would refuse its own reopening
+  exchangeLog_.Forget();
   OpenFailure failure;
-  m_hComm = ports_.Open(m_strPort, failure);
+  m_hComm = TracePort(ports_.Open(m_strPort, failure), Cp1251ToUtf8(m_strPort), exchangeLog_);
   if (!m_hComm) {
+    exchangeLog_.Event("open " + Cp1251ToUtf8(m_strPort) + " failed: " + OpenFailureText(failure));
     ShowOpenFailure(failure);
     // The user has to choose the port again before the next exchange.
     m_cbPort.SetCurSel(0);

@@ -19,8 +19,11 @@ void CTavikDlg::OnClickedRead() {
     return;
   if (RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes)) {
     ApplyReadReply();
-  } else if (!clock_.Cancelled()) {  // cancelled: the window is closing, no box
-    MessageBox(Text(kNoReplyText.cp1251), Text("Error!"), BoxIcon::kWarning);
+  } else if (clock_.Cancelled()) {  // the window is closing, no box
+    NoteExchangeEnd("read cancelled");
+  } else {
+    NoteExchangeEnd("read ended: no reply");
+    ShowNoReply();
   }
   ClosePort();
 }
@@ -30,7 +33,11 @@ void CTavikDlg::ApplyReadReply() {
   // converter's lists with another's codes.
   const auto decoded = DecodeReadReply(m_rxBytes, m_nLines);
   if (!decoded.reply) {
-    AfxMessageBox(Text(kInvalidArgumentText.cp1251), BoxIcon::kStop);
+    NoteExchangeEnd(
+        std::string("read ended: not a panel reply (") +
+        (decoded.problem == ReadProblem::kTooManyScreens ? "more than 5 screens" : "too short") +
+        ")");
+    AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n" + NotAReplyLines(), BoxIcon::kStop);
     return;
   }
   const ReadReply& reply = *decoded.reply;
@@ -61,6 +68,7 @@ void CTavikDlg::ApplyReadReply() {
       g_screenCodes[s][l] = reply.codes[s][l];
   }
 
+  NoteExchangeEnd("read ended: layout taken");
   EnableScreenRadios(m_nScreens);
   m_rbScreen1.SetFocus();  // runs OnClickedScreen1 when another screen was shown
   UpdateData(false);

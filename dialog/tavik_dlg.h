@@ -17,6 +17,8 @@
 #include "framework/data_exchange.h"
 #include "framework/window.h"
 #include "link/clock.h"
+#include "link/exchange_log.h"
+#include "link/failure_detail.h"
 #include "link/layout_codec.h"
 #include "link/layout_exchange.h"
 #include "link/serial_port.h"
@@ -85,6 +87,8 @@ class CTavikDlg : public WindowEvents {
   bool ChooseOtherPort(const std::string& name);
   bool OpenPort();
   void ClosePort();
+  // The trace of every exchange: each port the dialog opens is traced into it.
+  ExchangeLog& Log() { return exchangeLog_; }
 
   // Exchanges.
   void OnClickedWrite();
@@ -141,6 +145,12 @@ class CTavikDlg : public WindowEvents {
   // stays open for the caller to close.
   std::optional<WriteOutcome> WriteComposedLayout(PanelLayout& sent);
   void ShowOpenFailure(const OpenFailure& failure);  // "Ошибка открытия порта" and why
+  // "Нет ответа", what the last wait saw, and where the whole exchange can be read.
+  void ShowNoReply(UnansweredFrame frame = UnansweredFrame::kNamesOrRead);
+  // A reply that is no panel's: how much came, and where to see it.
+  Text NotAReplyLines() const;
+  // The last line of the exchange's trace: how it ended.
+  void NoteExchangeEnd(const std::string& how) { exchangeLog_.Event(how); }
   void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const UnicodeText& text, BoxIcon icon);  // the framework's: application title
 
@@ -148,6 +158,7 @@ class CTavikDlg : public WindowEvents {
   PortProvider& ports_;
   Clock& clock_;
   Text appTitle_;
+  ExchangeLog exchangeLog_;
 };
 
 }  // namespace tavik

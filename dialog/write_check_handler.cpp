@@ -81,9 +81,11 @@ void CTavikDlg::OnWriteAndCheck() {
   const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
+  NoteExchangeEnd(WriteOutcomeText(*outcome));
   if (*outcome != WriteOutcome::kOk) {
     if (*outcome != WriteOutcome::kCancelled)  // cancelled: the window is closing, no box
-      MessageBox(Text(kNoReplyText.cp1251), Text("Error!"), BoxIcon::kWarning);
+      ShowNoReply(*outcome == WriteOutcome::kNoReplyToUnits ? UnansweredFrame::kUnits
+                                                            : UnansweredFrame::kNamesOrRead);
     ClosePort();
     return;
   }
@@ -100,25 +102,34 @@ void CTavikDlg::OnWriteAndCheck() {
   const bool answered = RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes);
   busy.reset();  // the outcome's box shows the ordinary cursor
   if (!answered && clock_.Cancelled()) {
+    NoteExchangeEnd("check cancelled");
     ClosePort();
     return;
   }
   if (!answered) {
+    NoteExchangeEnd("check ended: no reply to the read");
     MessageBox(Text(kWriteDoneText.cp1251) +
-                   Text(", но панель не ответила на чтение: проверка не выполнена."_cp),
+                   Text(", но панель не ответила на чтение: проверка не выполнена.\n"_cp) +
+                   Utf8ToCp1251(NoReplyDetail(Log().LastWait())) + "\n" +
+                   Text(kSeeExchangeLogText.cp1251),
                Text("Error!"), BoxIcon::kWarning);
     ClosePort();
     return;
   }
   const DecodedReply decoded = DecodeReadReply(m_rxBytes, layout.lines);
   if (!decoded.reply) {
+    NoteExchangeEnd("check ended: not a panel reply");
     AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n\n" + Text(kWriteDoneText.cp1251) +
-                      Text(", но ответ панели на чтение не разобран: проверка не выполнена."_cp),
+                      Text(", но ответ панели на чтение не разобран: проверка не выполнена.\n"_cp) +
+                      NotAReplyLines(),
                   BoxIcon::kStop);
     ClosePort();
     return;
   }
   const auto diffs = DiffLayouts(layout, *decoded.reply);
+  NoteExchangeEnd(diffs.empty() ? "check ended: the panel holds the layout written"
+                                : "check ended: the panel holds " + std::to_string(diffs.size()) +
+                                      " difference(s)");
   if (diffs.empty()) {
     MessageBox(Text(kWriteDoneText.cp1251) + Text(". Панель хранит записанный макет."_cp),
                Text("OK!"), BoxIcon::kWarning);

@@ -117,12 +117,14 @@ void CTavikDlg::OnClickedWrite() {
   const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
+  NoteExchangeEnd(WriteOutcomeText(*outcome));
   if (*outcome == WriteOutcome::kOk) {
     if (onPanelHoldsShownLayout)
       onPanelHoldsShownLayout();
     MessageBox(Text(kWriteDoneText.cp1251), Text("OK!"), BoxIcon::kWarning);
   } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
-    MessageBox(Text(kNoReplyText.cp1251), Text("Error!"), BoxIcon::kWarning);
+    ShowNoReply(*outcome == WriteOutcome::kNoReplyToUnits ? UnansweredFrame::kUnits
+                                                          : UnansweredFrame::kNamesOrRead);
   }
   ClosePort();  // only now: the port stays open while the box is shown
 }

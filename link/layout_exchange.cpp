@@ -45,6 +45,20 @@ WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layo
   return WriteOutcome::kCancelled;  // not reached: every result is handled above
 }
 
+std::string WriteOutcomeText(WriteOutcome outcome) {
+  switch (outcome) {
+    case WriteOutcome::kOk:
+      return "write ended: both frames answered";
+    case WriteOutcome::kNoReplyToNames:
+      return "write ended: no reply to the names frame";
+    case WriteOutcome::kNoReplyToUnits:
+      return "write ended: no reply to the units frame";
+    case WriteOutcome::kCancelled:
+      return "write cancelled";
+  }
+  return {};
+}
+
 bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx) {
   Send(port, kFunctionLayoutRead, ReadRequestPayload(), tx);
   return WaitReply(port, clock, kReadReplyLimit, rx) == WaitResult::kReply;

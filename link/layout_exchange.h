@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "link/clock.h"
 #include "link/layout_codec.h"
@@ -27,6 +28,9 @@ enum class WriteOutcome { kOk, kNoReplyToNames, kNoReplyToUnits, kCancelled };
 // cancelled clock ends it where it stands, with nothing more sent.
 WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layout, Bytes& tx,
                          Bytes& rx);
+
+// How a write ended, for the exchange trace.
+std::string WriteOutcomeText(WriteOutcome outcome);
 
 // Sends the read request and waits for the reply; true when `rx` holds one (false also when the
 // clock was cancelled: ask the clock).

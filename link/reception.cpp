@@ -29,22 +29,26 @@ void PausePoll(Clock& clock) {
   }
 }
 
-}  // namespace
-
-WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
-  rx.clear();
+// One wait by the rule; `end` tells how it ended.
+WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd& end) {
   std::uint32_t previous = 0;  // an empty poll leaves it alone
   int idle = 0;                // never reset: only empty polls count, and they add up
   for (;;) {
     PausePoll(clock);
-    if (clock.Cancelled())
+    if (clock.Cancelled()) {
+      end.kind = WaitEnd::Kind::kCancelled;
       return WaitResult::kCancelled;
+    }
     const auto waiting = port.BytesWaiting();
-    if (!waiting)
+    if (!waiting) {
+      end.kind = WaitEnd::Kind::kPortFailed;
       return WaitResult::kTimeout;  // the port has failed: nothing more will come
+    }
     const std::uint32_t current = *waiting;
-    if (current > kMostBytesWaiting)
+    if (current > kMostBytesWaiting) {
+      end = {WaitEnd::Kind::kKeptGrowing, 0, current};
       return WaitResult::kTimeout;  // a reply that keeps growing; closing the port drops it
+    }
     if (current == 0) {
       ++idle;
     } else if (current == previous) {
@@ -53,17 +57,33 @@ WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
         const auto byte = port.ReadByte();
         if (!byte) {
           rx.clear();  // counted but unreadable: the port failed under us
+          end.kind = WaitEnd::Kind::kPortFailed;
           return WaitResult::kTimeout;
         }
         rx.push_back(*byte);
       }
+      end = {WaitEnd::Kind::kReply, 0, current};
       return WaitResult::kReply;
     } else {
       previous = current;
     }
-    if (idle >= limit)
+    if (idle >= limit) {
+      end.kind = WaitEnd::Kind::kNoReply;
       return WaitResult::kTimeout;
+    }
   }
+}
+
+}  // namespace
+
+WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
+  rx.clear();
+  const std::uint32_t start = clock.Ticks();
+  WaitEnd end;
+  const WaitResult result = Collect(port, clock, limit, rx, end);
+  end.elapsedMs = clock.Ticks() - start;
+  port.WaitEnded(end);
+  return result;
 }
 
 }  // namespace tavik

@@ -14,6 +14,32 @@ namespace tavik {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The line settings a port runs with. The defaults are the panel's; a port may refuse some (a
+// pseudo-terminal has no parity and no modem lines) and goes on with what it accepted.
+struct LineSettings {
+  std::uint32_t baud = 19200;
+  int dataBits = 8;
+  char parity = 'E';  // 'N', 'E', 'O', or '?' for one Qt does not name
+  int stopBits = 1;
+  bool dtr = true;
+  bool rts = true;
+  friend bool operator==(const LineSettings&, const LineSettings&) = default;
+};
+
+// How one wait for a reply ended, told to the port so that a trace over it can say so.
+struct WaitEnd {
+  enum class Kind {
+    kReply,        // `bytes` arrived and were read
+    kNoReply,      // the idle limit passed with nothing waiting
+    kKeptGrowing,  // more than any reply holds kept arriving; `bytes` were waiting
+    kPortFailed,   // the port failed under the wait (device removed)
+    kCancelled,    // the program is ending
+  };
+  Kind kind = Kind::kNoReply;
+  std::uint32_t elapsedMs = 0;
+  std::uint32_t bytes = 0;
+};
+
 // An open port: 19200 baud, 8 data bits, even parity, 1 stop bit, DTR and RTS raised, held by
 // this program alone. Destroying it closes the port and drops what is still queued.
 class SerialPort {
@@ -25,8 +51,13 @@ class SerialPort {
   virtual std::optional<std::uint32_t> BytesWaiting() = 0;
   // The oldest waiting byte; nullopt when none can be read.
   virtual std::optional<std::uint8_t> ReadByte() = 0;
-  // Throws away whatever waits in the input queue, so that what comes next is new.
-  virtual void DiscardInput() = 0;
+  // Throws away whatever waits in the input queue, so that what comes next is new, and returns
+  // what it threw away, for the trace.
+  virtual Bytes DiscardInput() = 0;
+  // What the port accepted of the panel's line settings.
+  virtual LineSettings Settings() const { return {}; }
+  // Told at the end of every wait for a reply; nothing to do for a port itself.
+  virtual void WaitEnded(const WaitEnd& /*end*/) {}
 };
 
 // What the system knows of a port's device; what it does not know stays empty.

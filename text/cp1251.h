@@ -26,8 +26,23 @@ struct Cp1251Literal {
         i += 1;
         continue;
       }
+      if ((lead & 0xF0) == 0xE0 && i + 3 < N) {  // the dashes and the ellipsis
+        const unsigned wide = ((lead & 0x0Fu) << 12) |
+                              ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+                              (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+        if (wide == 0x2013)
+          bytes[size++] = static_cast<char>(0x96);
+        else if (wide == 0x2014)
+          bytes[size++] = static_cast<char>(0x97);
+        else if (wide == 0x2026)
+          bytes[size++] = static_cast<char>(0x85);
+        else
+          throw "only ASCII, Cyrillic, dashes and the ellipsis are supported";
+        i += 3;
+        continue;
+      }
       if ((lead & 0xE0) != 0xC0 || i + 2 >= N)
-        throw "only ASCII and Cyrillic are supported";
+        throw "only ASCII, Cyrillic, dashes and the ellipsis are supported";
       const unsigned code =
           ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
       unsigned char out = 0;
@@ -38,7 +53,7 @@ struct Cp1251Literal {
       } else if (code == 0x451) {
         out = 0xB8;  // ё
       } else {
-        throw "only ASCII and Cyrillic are supported";
+        throw "only ASCII, Cyrillic, dashes and the ellipsis are supported";
       }
       bytes[size++] = static_cast<char>(out);
       i += 2;

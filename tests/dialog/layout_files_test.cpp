@@ -327,7 +327,8 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
        "Error!"},
       {"a panel that does not answer the read",
        {Hex("06"), Hex("06"), Bytes{}},
-       "Запись прошла успешно, но панель не ответила на чтение: проверка не выполнена.",
+       "Запись прошла успешно, но панель не ответила на чтение: проверка не выполнена.\n"
+       "Панель не ответила за 12,0 с.\nПодробности — в журнале обмена (Ctrl+L).",
        "Error!"},
   };
   for (const auto& c : cases) {

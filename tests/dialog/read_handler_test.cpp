@@ -4,6 +4,7 @@
 #include "layout/catalogue.h"
 #include "link/layout_exchange.h"
 #include "tests/support/exchange_fixture.h"
+#include "text/russian_count.h"
 
 namespace tavik {
 namespace {
@@ -154,7 +155,10 @@ TEST_F(ReadExchange, ReplyThatCannotBeTakenWholeChangesNothing) {
     const DialogState before = State();
     Read(c.reply);
     ASSERT_EQ(window.Messages().size(), 1u);
-    EXPECT_EQ(window.Messages()[0].text, kInvalid);
+    EXPECT_EQ(window.Messages()[0].text,
+              kInvalid + Text("\nПолучено "_cp) +
+                  Utf8ToCp1251(CountRu(c.reply.size(), "байт", "байта", "байт")) +
+                  Text(" — это не ответ панели.\nПодробности — в журнале обмена (Ctrl+L)."_cp));
     EXPECT_EQ(window.Messages()[0].caption, "tavik");
     EXPECT_EQ(window.Messages()[0].icon, BoxIcon::kStop);
     EXPECT_TRUE(State() == before);
@@ -213,7 +217,10 @@ TEST_F(ReadExchange, NoReplyChangesNothing) {
   Read({});
   EXPECT_EQ(line->polls, kReadReplyLimit);
   ASSERT_EQ(window.Messages().size(), 1u);
-  EXPECT_EQ(window.Messages()[0].text, Text("Нет ответа"_cp));
+  // The wait's length on the test's clock: 2000 empty polls of 6 ms.
+  EXPECT_EQ(window.Messages()[0].text,
+            Text("Нет ответа\nПанель не ответила за 12,0 с.\nПодробности — в журнале обмена "
+                 "(Ctrl+L)."_cp));
   EXPECT_EQ(window.Messages()[0].caption, "Error!");
   EXPECT_EQ(window.Messages()[0].icon, BoxIcon::kWarning);
   EXPECT_TRUE(State() == before);

@@ -17,7 +17,12 @@ using testing::kPellanNamesFrame;
 using testing::kPellanUnitsFrame;
 
 const Text kDone(Text("Запись прошла успешно"_cp));
-const Text kNoReply(Text("Нет ответа"_cp));
+// The wait's length on the test's clock: 1000 empty polls of 6 ms.
+const Text kNoReply(
+    Text("Нет ответа\nПанель не ответила за 6,0 с.\nПодробности — в журнале обмена (Ctrl+L)."_cp));
+const Text kNoReplyToUnits(
+    Text("Нет ответа\nПанель приняла кадр названий, но на кадр единиц не ответила за 6,0 с.\n"
+         "Подробности — в журнале обмена (Ctrl+L)."_cp));
 
 class WriteExchange : public testing::ExchangeFixture {
  protected:
@@ -98,7 +103,7 @@ TEST_F(WriteExchange, NoReplyToTheUnitsFrame) {
   PanelAnswers({Hex("06"), {}});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   EXPECT_EQ(line->writes.size(), 2u);
-  ExpectOneBox(kNoReply, "Error!", BoxIcon::kWarning);
+  ExpectOneBox(kNoReplyToUnits, "Error!", BoxIcon::kWarning);
   EXPECT_FALSE(line->open);
 }
 
@@ -116,7 +121,7 @@ TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAreNoReplyToTheSecondFrame) 
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   EXPECT_EQ(line->writes.size(), 2u);
   EXPECT_EQ(line->discarded, Hex("15"));
-  ExpectOneBox(kNoReply, "Error!", BoxIcon::kWarning);
+  ExpectOneBox(kNoReplyToUnits, "Error!", BoxIcon::kWarning);
 }
 
 TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,12 +49,38 @@ void PrintTo(const Box& box, std::ostream* os) {
       << ')';
 }
 
+// How long a wait lasted, and how much a talker sent meanwhile, vary from run to run: "6,1 с"
+// becomes "#,# с", "4095 байт без паузы" "# байт без паузы".
+std::string MaskSeconds(const std::string& text) {
+  static const std::regex kSeconds("[0-9]+,[0-9] с");
+  static const std::regex kFlood("[0-9]+ (байт|байта) без паузы");
+  return std::regex_replace(std::regex_replace(text, kSeconds, "#,# с"), kFlood,
+                            "# байт без паузы");
+}
+
+const std::string kSeeLog = "\nПодробности — в журнале обмена (Ctrl+L).";
 const Box kWriteDone{"Запись прошла успешно", "OK!", BoxIcon::kWarning};
-const Box kNoReply{"Нет ответа", "Error!", BoxIcon::kWarning};
+const Box kNoReply{"Нет ответа\nПанель не ответила за #,# с." + kSeeLog, "Error!",
+                   BoxIcon::kWarning};
+const Box kPortFailed{
+    "Нет ответа\nПорт отказал через #,# с ожидания: проверьте, подключён ли преобразователь." +
+        kSeeLog,
+    "Error!", BoxIcon::kWarning};
 const Box kNoPortChosen{"Не выбран порт", "Error!", BoxIcon::kWarning};
 const Box kPortGone{"Ошибка открытия порта\nУстройство не найдено: порт отсутствует или отключён.",
                     "Error!", BoxIcon::kWarning};
-const Box kUnusableReply{"Недопустимый аргумент.", kAppTitle, BoxIcon::kStop};
+const Box kFlood{
+    "Нет ответа\nЗа #,# с получено # байт без паузы — это не ответ панели: на линии "
+    "говорит другое устройство или помеха." +
+        kSeeLog,
+    "Error!", BoxIcon::kWarning};
+
+// A read reply that cannot be taken, of `bytes` bytes.
+Box UnusableReply(int bytes) {
+  return {"Недопустимый аргумент.\nПолучено " + std::to_string(bytes) +
+              " байт — это не ответ панели." + kSeeLog,
+          kAppTitle, BoxIcon::kStop};
+}
 
 // The layout as the window holds it: the store, the members and the controls that show it.
 struct WindowLayout {
@@ -216,7 +243,8 @@ class FaultFixture : public ::testing::Test {
     const auto all = harness().Messages();
     std::vector<Box> fresh;
     for (std::size_t i = boxesSeen_; i < all.size(); ++i) {
-      fresh.push_back({Cp1251ToUtf8(all[i].text), Cp1251ToUtf8(all[i].caption), all[i].icon});
+      fresh.push_back(
+          {MaskSeconds(Cp1251ToUtf8(all[i].text)), Cp1251ToUtf8(all[i].caption), all[i].icon});
     }
     boxesSeen_ = all.size();
     return fresh;
@@ -311,11 +339,11 @@ TEST_P(HangUp, ExchangeEndsWithItsMessageAndANewPanelIsServed) {
     case Moment::kWriteNames:
     case Moment::kWriteUnits:
       ASSERT_TRUE(harness().UserClick(res::kWriteButton));
-      EXPECT_EQ(Boxes(), std::vector<Box>{kNoReply});
+      EXPECT_EQ(Boxes(), std::vector<Box>{kPortFailed});
       break;
     case Moment::kRead:
       ASSERT_TRUE(harness().UserClick(res::kReadButton));
-      EXPECT_EQ(Boxes(), std::vector<Box>{kNoReply});
+      EXPECT_EQ(Boxes(), std::vector<Box>{kPortFailed});
       break;
     case Moment::kDisplayTest:
       ASSERT_TRUE(harness().UserClick(res::kTestButton));
@@ -405,6 +433,7 @@ TEST_P(Faults, LateAnswerBeyondTheLimitIsNoReply) {
 struct BadAnswer {
   const char* name;
   std::vector<std::string> options;
+  int bytesReceived;  // what the read's box says came
 };
 
 void PrintTo(const BadAnswer& answer, std::ostream* os) {
@@ -423,7 +452,7 @@ TEST_P(BadAnswers, WriteIsAcceptedAndTheReadChangesNothing) {
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
   EXPECT_EQ(Boxes(), std::vector<Box>{kWriteDone});
   ASSERT_TRUE(harness().UserClick(res::kReadButton));
-  EXPECT_EQ(Boxes(), std::vector<Box>{kUnusableReply});
+  EXPECT_EQ(Boxes(), std::vector<Box>{UnusableReply(std::get<1>(GetParam()).bytesReceived)});
   EXPECT_EQ(Layout(), before);
   ExpectPortReleased();
 }
@@ -431,8 +460,8 @@ TEST_P(BadAnswers, WriteIsAcceptedAndTheReadChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     OnEachWindow, BadAnswers,
     ::testing::Combine(::testing::Values(Shell::kMemory, Shell::kQt, Shell::kQtOwnClock),
-                       ::testing::Values(BadAnswer{"Short", {"--short", "10"}},
-                                         BadAnswer{"AfterNoise", {"--noise", "16"}})),
+                       ::testing::Values(BadAnswer{"Short", {"--short", "10"}, 10},
+                                         BadAnswer{"AfterNoise", {"--noise", "16"}, 16 + 21})),
     [](const auto& info) {
       return ShellName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
@@ -446,11 +475,11 @@ TEST_P(Faults, PanelThatNeverStopsTalkingIsNoReply) {
   const WindowLayout before = Compose();
 
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
-  EXPECT_EQ(Boxes(), std::vector<Box>{kNoReply});
+  EXPECT_EQ(Boxes(), std::vector<Box>{kFlood});
   EXPECT_TRUE(PanelSaid("talking without end"));
   ExpectPortReleased();
   ASSERT_TRUE(harness().UserClick(res::kReadButton));
-  EXPECT_EQ(Boxes(), std::vector<Box>{kNoReply});
+  EXPECT_EQ(Boxes(), std::vector<Box>{kFlood});
   EXPECT_EQ(Layout(), before);
   ExpectPortReleased();
 }

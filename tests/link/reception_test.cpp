@@ -140,7 +140,7 @@ TEST(WaitReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
       arrived_ = true;
       return port_.ReadByte();
     }
-    void DiscardInput() override { port_.DiscardInput(); }
+    Bytes DiscardInput() override { return port_.DiscardInput(); }
 
    private:
     FakePort& port_;
@@ -183,7 +183,7 @@ TEST(WaitReply, PortFailingWhileTheReplyIsReadIsATimeout) {
         return std::nullopt;
       return 0x55;
     }
-    void DiscardInput() override {}
+    Bytes DiscardInput() override { return {}; }
     int reads = 0;
   } port;
   FakeClock clock;

@@ -38,7 +38,8 @@ TEST(Soak, ReportsEveryRoundTripThatDoesNotComeBack) {
   const auto report = RunSoak(Options({"--noise", "16"}), out);
   EXPECT_EQ(report.rounds, 3);
   EXPECT_EQ(report.mismatches, 3);
-  EXPECT_NE(out.str().find("the read showed \"Недопустимый аргумент.\""), std::string::npos)
+  EXPECT_NE(out.str().find("the read showed \"Недопустимый аргумент.\nПолучено "),
+            std::string::npos)
       << out.str();
 }
 

@@ -57,10 +57,12 @@ class FakePort final : public SerialPort {
       return std::nullopt;
     return static_cast<std::uint32_t>(line_->input.size());
   }
-  void DiscardInput() override {
+  Bytes DiscardInput() override {
     ++line_->discards;
-    line_->discarded.insert(line_->discarded.end(), line_->input.begin(), line_->input.end());
+    Bytes thrown(line_->input.begin(), line_->input.end());
+    line_->discarded.insert(line_->discarded.end(), thrown.begin(), thrown.end());
     line_->input.clear();
+    return thrown;
   }
   std::optional<std::uint8_t> ReadByte() override {
     if (line_->failed || line_->input.empty())

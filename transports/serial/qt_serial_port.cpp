@@ -24,6 +24,8 @@ namespace {
 // How long a write may wait for the port to take its bytes. A frame is at most 255 bytes and
 // the port's output queue holds far more, so this only bounds a port that has stopped.
 constexpr int kWriteTakeMs = 500;
+// What a discard reads back for the trace before it clears the rest: more than the queue holds.
+constexpr std::size_t kMostDiscardedKept = 8192;
 
 // One open port. No event loop runs while an exchange uses it (the exchange runs inside a window
 // handler), so everything here works by direct calls: the count of waiting bytes comes from the
@@ -70,9 +72,25 @@ class QtSerialPort final : public SerialPort {
     return static_cast<std::uint32_t>(queued) + static_cast<std::uint32_t>(port_->bytesAvailable());
   }
 
-  void DiscardInput() override {
-    if (!failed_)
-      port_->clear(QSerialPort::Input);  // Qt's own buffer and the system's queue
+  Bytes DiscardInput() override {
+    Bytes thrown;
+    if (failed_)
+      return thrown;
+    // Qt's own buffer, then the system's queue as it stands; then both are cleared, so that a
+    // byte arriving meanwhile is thrown away too, untold.
+    const QByteArray buffered = port_->readAll();
+    thrown.assign(buffered.begin(), buffered.end());
+    std::uint8_t chunk[256];
+    for (ssize_t got = 0; thrown.size() < kMostDiscardedKept;) {
+      got = ::read(port_->handle(), chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        break;
+      thrown.insert(thrown.end(), chunk, chunk + got);
+    }
+    port_->clear(QSerialPort::Input);
+    return thrown;
   }
 
   std::optional<std::uint8_t> ReadByte() override {

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A port that tells the exchange log everything that crosses it: the open and the settings it
+// accepted, each frame written, each reply read, each wait's end, what was thrown away before a
+// frame went out, and the close. It passes every operation on unchanged.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "link/exchange_log.h"
+#include "link/serial_port.h"
+
+namespace tavik {
+
+std::unique_ptr<SerialPort> TracePort(std::unique_ptr<SerialPort> port, const std::string& name,
+                                      ExchangeLog& log);
+
+}  // namespace tavik
