@@ -31,6 +31,7 @@
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
+#include "tests/support/varying_text.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_model.h"
 
@@ -161,7 +162,9 @@ TEST_F(PanelOnPty, WhatArrivesBeforeTheUnitsFrameIsNoAcceptanceOfIt) {
       }
     });
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.err, "tavik-cli: Нет ответа\n");
+    EXPECT_EQ(testing::MaskVarying(outcome.err),
+              "tavik-cli: Нет ответа\ntavik-cli: Панель приняла кадр названий, но на кадр единиц "
+              "не ответила за #,# с.\n");
     EXPECT_TRUE(outcome.out.empty()) << "no success is reported";
     EXPECT_EQ(frames.size(), 2u) << "names and units";
   }

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/own_process.h"
+#include "tests/support/varying_text.h"
 #include "tools/panel/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
 
@@ -47,15 +47,6 @@ void PrintTo(const Box& box, std::ostream* os) {
   static const char* const kIcons[] = {"warning", "exclamation", "stop"};
   *os << '"' << box.text << "\" (" << box.caption << ", " << kIcons[static_cast<int>(box.icon)]
       << ')';
-}
-
-// How long a wait lasted, and how much a talker sent meanwhile, vary from run to run: "6,1 с"
-// becomes "#,# с", "4095 байт без паузы" "# байт без паузы".
-std::string MaskSeconds(const std::string& text) {
-  static const std::regex kSeconds("[0-9]+,[0-9] с");
-  static const std::regex kFlood("[0-9]+ (байт|байта) без паузы");
-  return std::regex_replace(std::regex_replace(text, kSeconds, "#,# с"), kFlood,
-                            "# байт без паузы");
 }
 
 const std::string kSeeLog = "\nПодробности — в журнале обмена (Ctrl+L).";
@@ -244,7 +235,7 @@ class FaultFixture : public ::testing::Test {
     std::vector<Box> fresh;
     for (std::size_t i = boxesSeen_; i < all.size(); ++i) {
       fresh.push_back(
-          {MaskSeconds(Cp1251ToUtf8(all[i].text)), Cp1251ToUtf8(all[i].caption), all[i].icon});
+          {testing::MaskVarying(Cp1251ToUtf8(all[i].text)), Cp1251ToUtf8(all[i].caption), all[i].icon});
     }
     boxesSeen_ = all.size();
     return fresh;

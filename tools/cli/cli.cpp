@@ -2,12 +2,15 @@
 #include "tools/cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "command_line/command_line.h"
 #include "link/layout_exchange.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/trace_output.h"
 
 namespace tavik::cli {
 
@@ -18,11 +21,26 @@ constexpr const char* kLayoutFileHelp =
     "              \"layout\": [[\"Ibat\", \"Ubat\", \"Qbat\"]]}\n"
     "Each line is a parameter name of the converter's lists or a code 0..255.\n\n";
 
+// "--trace{-}" names the value a bare --trace takes; the help shows the flag as it is typed,
+// with its optional value: --trace[=FILE].
+class FlagNamesAsTyped : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    const auto open = name.find('{');
+    const auto close = name.find('}', open);
+    if (open == std::string::npos || close == std::string::npos)
+      return name;
+    return name.erase(open, close - open + 1) + "[=FILE]";
+  }
+};
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, Context& context) {
   CLI::App app{"Writes, reads and tests the layout of a tavik display panel on a serial port.",
                "tavik-cli"};
+  app.formatter(std::make_shared<FlagNamesAsTyped>());
   FollowConventions(app, TAVIK_VERSION);
   app.require_subcommand(1);
 
@@ -41,6 +59,16 @@ int Run(const std::vector<std::string>& args, Context& context) {
       ->required();
   writeCommand->add_flag("--verify", write.verify,
                          "Read the layout back and list every field that differs (exit 4)");
+  std::string traceTarget;
+  std::vector<CLI::Option*> traceOptions;
+  const auto addTrace = [&traceTarget, &traceOptions](CLI::App* command) {
+    // A flag with an optional value: "--trace FILE" leaves FILE to the command.
+    traceOptions.push_back(
+        command->add_flag("--trace{-}", traceTarget,
+                          "Print every byte sent and received, decoded, on standard error; "
+                          "--trace=FILE appends it to FILE"));
+  };
+  addTrace(writeCommand);
   writeCommand->footer(std::string(kLayoutFileHelp) +
                        "Exit codes: 0 written (and the same when read back), 1 no reply or an\n"
                        "undecodable reply, 2 bad file or argument (nothing sent), 3 the port\n"
@@ -51,6 +79,7 @@ int Run(const std::vector<std::string>& args, Context& context) {
   readCommand->add_option("--port", read.port, "Serial port")->type_name("PATH")->required();
   readCommand->add_option("-o,--output", read.output, "Write to this file, not to standard output")
       ->type_name("FILE");
+  addTrace(readCommand);
   readCommand->footer(
       "Exit codes: 0 read, 1 no reply or an undecodable reply, 2 bad argument or an output\n"
       "that is not a regular file or a new path, 3 the port cannot be opened (the message says\n"
@@ -73,6 +102,7 @@ int Run(const std::vector<std::string>& args, Context& context) {
                            ->type_name("N")
                            ->check(whole)
                            ->check(CLI::Range(1, INT_MAX).description(""));
+  addTrace(testCommand);
   testCommand->footer(
       "Sends a test frame every " + std::to_string(kTestPeriodMs) +
       " ms until Ctrl+C (or N frames).\n"
@@ -89,17 +119,36 @@ int Run(const std::vector<std::string>& args, Context& context) {
   if (const auto exit = ParseCommandLine(app, args, context.out, context.err))
     return *exit == 0 ? kExitOk : kExitBadInput;
 
-  // Every line the commands report starts with the program's name.
+  // The trace's lines go to standard error as they are; every line the commands report starts
+  // with the program's name.
+  std::ostream standardError(context.err.rdbuf());
   const PrefixLines named(context.err, app.get_name() + ": ");
   if (portsCommand->parsed())
     return ListPorts(ports, context);
-  if (writeCommand->parsed())
-    return WriteCommand(write, context);
-  if (readCommand->parsed())
-    return ReadCommand(read, context);
-  if (framesOption->count() > 0)
-    test.frames = frames;
-  return TestCommand(test, context);
+
+  std::optional<TraceOutput> trace;
+  const bool tracing = std::any_of(traceOptions.begin(), traceOptions.end(),
+                                   [](const CLI::Option* option) { return option->count() > 0; });
+  if (tracing) {
+    trace = TraceOutput::Open(traceTarget, standardError, context.err);
+    if (!trace)
+      return kExitBadInput;
+    trace->Follow(context.log);
+  }
+  int code = kExitOk;
+  if (writeCommand->parsed()) {
+    code = WriteCommand(write, context);
+  } else if (readCommand->parsed()) {
+    code = ReadCommand(read, context);
+  } else {
+    if (framesOption->count() > 0)
+      test.frames = frames;
+    code = TestCommand(test, context);
+  }
+  context.log.onEntry = nullptr;
+  if (trace && !trace->Report(context.err) && code == kExitOk)
+    return kExitOutputFailed;
+  return code;
 }
 
 }  // namespace tavik::cli

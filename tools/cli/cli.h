@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/clock.h"
+#include "link/exchange_log.h"
 #include "link/serial_port.h"
 
 namespace tavik::cli {
@@ -33,6 +34,8 @@ struct Context {
   // Standard input as a descriptor, read directly so that a signal ends a read that waits; -1
   // reads `in` instead.
   int inDescriptor = -1;
+  // Every port a command opens is traced into it; --trace prints what it receives.
+  ExchangeLog log{};
 };
 
 // Runs one command line (without the program's name) and returns the exit code.

@@ -13,10 +13,12 @@
 #include "files/layout_diff.h"
 #include "files/layout_file.h"
 #include "files/layout_load.h"
+#include "link/failure_detail.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
 #include "link/open_failure_text.h"
 #include "link/outcome_texts.h"
+#include "link/traced_port.h"
 #include "text/byte_count.h"
 #include "tools/cli/layout_input.h"
 #include "tools/cli/output_file.h"
@@ -58,12 +60,20 @@ std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context,
 
 std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) {
   OpenFailure failure;
-  auto port = context.ports.Open(name, failure);
+  context.log.Forget();
+  auto port = TracePort(context.ports.Open(name, failure), name, context.log);
   // The window's box in two lines: the port and the failure, then why and what to do.
-  if (!port)
+  if (!port) {
+    context.log.Event("open " + name + " failed: " + OpenFailureText(failure));
     context.err << name << ": " << kPortOpenFailedText.utf8 << '\n'
                 << OpenFailureText(failure) << '\n';
+  }
   return port;
+}
+
+// "Нет ответа" and, as in the window's box, what the last wait saw.
+void ReportNoReply(Context& context, UnansweredFrame frame = UnansweredFrame::kNamesOrRead) {
+  context.err << kNoReplyText.utf8 << '\n' << NoReplyDetail(context.log.LastWait(), frame) << '\n';
 }
 
 // Requests the panel's layout on a port of its own, as a separate exchange. Reports what went
@@ -77,21 +87,25 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   Bytes tx, rx;
   if (!RequestLayout(*port, context.clock, tx, rx)) {
     if (context.clock.Cancelled()) {
+      context.log.Event("read cancelled");
       exitCode = kExitInterrupted;
       return std::nullopt;
     }
-    context.err << kNoReplyText.utf8 << '\n';
+    context.log.Event("read ended: no reply");
+    ReportNoReply(context);
     exitCode = kExitNoReply;
     return std::nullopt;
   }
-  port.reset();
   const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
+  context.log.Event(decoded.reply ? "read ended: reply taken" : "read ended: not a panel reply");
+  port.reset();
   if (!decoded.reply) {
     context.err << kInvalidArgumentText.utf8 << " ("
                 << (decoded.problem == ReadProblem::kTooManyScreens
                         ? "the reply announces more than 5 screens"
                         : "the reply of " + ByteCount(rx.size()) + " is too short")
-                << ")\n";
+                << ")\n"
+                << NotAReplyDetail(rx.size()) << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;
   }
@@ -113,10 +127,13 @@ int WriteCommand(const WriteOptions& options, Context& context) {
       return kExitPortFailed;
     Bytes tx, rx;
     const WriteOutcome outcome = WriteLayout(*port, context.clock, *layout, tx, rx);
+    context.log.Event(WriteOutcomeText(outcome));
     if (outcome == WriteOutcome::kCancelled)
       return kExitInterrupted;
     if (outcome != WriteOutcome::kOk) {
-      context.err << kNoReplyText.utf8 << '\n';
+      ReportNoReply(context, outcome == WriteOutcome::kNoReplyToUnits
+                                 ? UnansweredFrame::kUnits
+                                 : UnansweredFrame::kNamesOrRead);
       return kExitNoReply;
     }
   }

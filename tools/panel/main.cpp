@@ -19,7 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "link/exchange_log.h"
 #include "link/frame.h"
+#include "link/frame_description.h"
 #include "text/byte_count.h"
 #include "tools/panel/frame_reader.h"
 #include "tools/panel/panel_display.h"
@@ -220,13 +222,41 @@ struct Chatter {
   }
 };
 
-void Answer(int fd, const Reaction& reaction, const PanelOptions& options, Chatter& chatter) {
+// The panel's side of the exchange trace: what it received and what it sent, in the format of
+// tavik-cli --trace, so that the two ends of a line can be set side by side.
+class PanelTrace {
+ public:
+  explicit PanelTrace(bool on) {
+    if (on)
+      log_.onEntry = [](const TraceEntry& entry) {
+        std::fprintf(stderr, "%s\n", FormatTraceEntry(entry).c_str());
+      };
+  }
+  void Received(const Frame& frame) {
+    const Bytes bytes = BuildFrame(frame.function, frame.payload);  // as it crossed: its CRC held
+    std::string decoding = DescribeSentFrame(bytes);
+    log_.Received(bytes, std::move(decoding));
+  }
+  void Sent(const Bytes& bytes, std::size_t noise) {
+    const std::span<const std::uint8_t> answer = std::span(bytes).subspan(noise);
+    log_.Sent(bytes, noise > 0 ? ByteCount(noise) + " of line noise, then " + DescribeReply(answer)
+                               : DescribeReply(answer));
+  }
+  void Event(std::string text) { log_.Event(std::move(text)); }
+
+ private:
+  ExchangeLog log_;
+};
+
+void Answer(int fd, const Reaction& reaction, const PanelOptions& options, Chatter& chatter,
+            PanelTrace& trace) {
   std::printf("<- %s\n", reaction.note.c_str());
   if (reaction.answer.empty() && !options.chatter)
     return;
   Bytes answer;
   if (options.silent) {
     std::puts("   (silent: no answer)");
+    trace.Event("silent: no answer");
   } else {
     answer = reaction.answer;
     if (options.shortBytes && *options.shortBytes < answer.size())
@@ -242,16 +272,23 @@ void Answer(int fd, const Reaction& reaction, const PanelOptions& options, Chatt
   }
   if (options.lateMs > 0 && !StopSignals::SleepFor(milliseconds(options.lateMs)))
     return;  // stopped while holding the answer back
-  if (!answer.empty())
+  if (!answer.empty()) {
     Send(fd, answer, options.lineRate);
+    if (options.chatter && !options.lineRate)
+      answer.resize(answer.size() - kChatterChunk);  // the talk is told of below, not shown
+    if (!answer.empty())
+      trace.Sent(answer, options.silent ? 0 : options.noiseBytes);
+  }
   if (answered > 0) {
     std::printf("-> %zu of %s", answered, ByteCount(reaction.answer.size()).c_str());
     if (options.noiseBytes > 0)
       std::printf(" after %s of line noise", ByteCount(options.noiseBytes).c_str());
     std::puts(options.lateMs > 0 ? " (late)" : "");
   }
-  if (options.chatter && !chatter.on)
+  if (options.chatter && !chatter.on) {
     chatter.Start(fd);
+    trace.Event("talking without end from now on");
+  }
 }
 
 void ShowScreen(const Layout& layout, int screen, unsigned tick) {
@@ -281,6 +318,7 @@ int Run(const PanelOptions& options) {
 
   FrameReader reader;
   PanelModel model;
+  PanelTrace trace(options.trace);
   int screen = 0;
   unsigned tick = 0;
   ShowScreen(model.layout(), screen, tick);
@@ -329,11 +367,14 @@ int Run(const PanelOptions& options) {
     if (reader.Skipped() != skippedShown) {
       std::printf("<- %s that were no frame (bad CRC, cut short or garbage)\n",
                   ByteCount(reader.Skipped() - skippedShown).c_str());
+      trace.Event(ByteCount(reader.Skipped() - skippedShown) + " received that were no frame");
       skippedShown = reader.Skipped();
     }
     for (const auto& frame : frames) {
+      trace.Received(frame);
       const Reaction reaction = model.Answer(frame);
       if (options.hangupAfter > 0 && ++framesReceived >= options.hangupAfter) {
+        trace.Event("hung up after " + std::to_string(framesReceived) + " frames");
         std::printf("<- %s\ntavik-panel: hung up after %ld frames\n", reaction.note.c_str(),
                     framesReceived);
         return 0;  // the terminal closes unanswered, the link goes with it
@@ -346,7 +387,7 @@ int Run(const PanelOptions& options) {
         lastTestAt = Clock::now();
         std::printf("   %s\n", TestLine(*model.lastTest()).c_str());
       }
-      Answer(terminal.master(), reaction, options, chatter);
+      Answer(terminal.master(), reaction, options, chatter, trace);
       if (reaction.layoutStored) {
         screen = -1;  // the new layout from its first screen, at once
         nextScreenAt = Clock::now();

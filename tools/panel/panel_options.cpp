@@ -49,6 +49,10 @@ std::variant<PanelOptions, int> ParsePanelOptions(const std::vector<std::string>
       ->type_name("N")
       ->check(CLI::Range(1L, kMostCount).description(""));
 
+  app.add_flag("--trace", options.trace,
+               "Print each frame received and each answer sent on standard error, in\n"
+               "tavik-cli --trace's format");
+
   if (const auto exit = ParseCommandLine(app, args, out, err))
     return *exit;
   if (shortOption->count() > 0)

@@ -20,6 +20,7 @@ struct PanelOptions {
   std::size_t noiseBytes = 0;
   bool chatter = false;
   long hangupAfter = 0;  // 0: never
+  bool trace = false;    // the exchange trace on standard error
 
   bool operator==(const PanelOptions&) const = default;
 };

@@ -33,8 +33,9 @@ constexpr std::size_t kMostDiscardedKept = 8192;
 // inside an exchange let the event loop run) and then from the system's queue, oldest first.
 class QtSerialPort final : public SerialPort {
  public:
-  QtSerialPort(std::unique_ptr<PortClaim> claim, std::unique_ptr<QSerialPort> port)
-      : claim_(std::move(claim)), port_(std::move(port)) {}
+  QtSerialPort(std::unique_ptr<PortClaim> claim, std::unique_ptr<QSerialPort> port,
+               LineSettings settings)
+      : claim_(std::move(claim)), port_(std::move(port)), settings_(settings) {}
   ~QtSerialPort() override {
     // Closing drops what is still queued, as a port that is closed receives nothing. A device
     // that stays open elsewhere (a pseudo-terminal's other side) would keep it for the next open.
@@ -93,6 +94,8 @@ class QtSerialPort final : public SerialPort {
     return thrown;
   }
 
+  LineSettings Settings() const override { return settings_; }
+
   std::optional<std::uint8_t> ReadByte() override {
     if (failed_)
       return std::nullopt;
@@ -125,6 +128,7 @@ class QtSerialPort final : public SerialPort {
 
   std::unique_ptr<PortClaim> claim_;
   std::unique_ptr<QSerialPort> port_;
+  LineSettings settings_;
   bool failed_ = false;
 };
 
@@ -187,6 +191,32 @@ std::vector<PortInfo> QtPortProvider::ListPorts() {
 
 namespace {
 
+// What the open port runs with; a modem line the device lacks reads as off.
+LineSettings SettingsInForce(QSerialPort& port) {
+  LineSettings settings;
+  settings.baud = static_cast<std::uint32_t>(port.baudRate());
+  settings.dataBits = static_cast<int>(port.dataBits());
+  switch (port.parity()) {
+    case QSerialPort::NoParity:
+      settings.parity = 'N';
+      break;
+    case QSerialPort::EvenParity:
+      settings.parity = 'E';
+      break;
+    case QSerialPort::OddParity:
+      settings.parity = 'O';
+      break;
+    default:
+      settings.parity = '?';
+      break;
+  }
+  settings.stopBits = port.stopBits() == QSerialPort::TwoStop ? 2 : 1;
+  const QSerialPort::PinoutSignals lines = port.pinoutSignals();
+  settings.dtr = (lines & QSerialPort::DataTerminalReadySignal) != 0;
+  settings.rts = (lines & QSerialPort::RequestToSendSignal) != 0;
+  return settings;
+}
+
 std::unique_ptr<QSerialPort> MakePort(const std::string& name) {
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(QString::fromStdString(name));
@@ -234,8 +264,9 @@ std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name, OpenFa
   ::tcflush(port->handle(), TCIFLUSH);
   port->setDataTerminalReady(true);
   port->setRequestToSend(true);
+  const LineSettings settings = SettingsInForce(*port);
   port->clearError();
-  return std::make_unique<QtSerialPort>(std::move(claim), std::move(port));
+  return std::make_unique<QtSerialPort>(std::move(claim), std::move(port), settings);
 }
 
 }  // namespace tavik
