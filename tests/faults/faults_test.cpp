@@ -234,8 +234,8 @@ class FaultFixture : public ::testing::Test {
     const auto all = harness().Messages();
     std::vector<Box> fresh;
     for (std::size_t i = boxesSeen_; i < all.size(); ++i) {
-      fresh.push_back(
-          {testing::MaskVarying(Cp1251ToUtf8(all[i].text)), Cp1251ToUtf8(all[i].caption), all[i].icon});
+      fresh.push_back({testing::MaskVarying(Cp1251ToUtf8(all[i].text)),
+                       Cp1251ToUtf8(all[i].caption), all[i].icon});
     }
     boxesSeen_ = all.size();
     return fresh;

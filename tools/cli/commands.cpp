@@ -97,7 +97,7 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
     return std::nullopt;
   }
   const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
-  context.log.Event(decoded.reply ? "read ended: reply taken" : "read ended: not a panel reply");
+  context.log.Event(decoded.reply ? "read ended: reply decoded" : "read ended: not a panel reply");
   port.reset();
   if (!decoded.reply) {
     context.err << kInvalidArgumentText.utf8 << " ("
