@@ -17,8 +17,10 @@
 #include "bench/line_time.h"
 #include "bench/paced_line.h"
 #include "layout/layout_store.h"
+#include "link/exchange_log.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
+#include "link/traced_port.h"
 #include "tools/panel/panel_process.h"
 #include "tools/signals/stop_signals.h"
 #include "transports/serial/qt_serial_port.h"
@@ -36,6 +38,41 @@ struct Figure {
 };
 Figure g_write, g_read;
 SignalClock g_clock;
+
+// The same round trips with the exchange trace on and off, in turn, so that drift of the machine
+// falls on both alike; and the time spent making and writing the trace's lines.
+struct TraceCost {
+  Figure on, off;
+  double traceMs = 0;  // mean per round trip with the trace on
+};
+TraceCost g_writeTrace, g_readTrace;
+
+// The trace as tavik-cli --trace=FILE keeps it: each line formatted and written to a file as it
+// is made, here /dev/null; the time spent on it is summed.
+class TimedTrace {
+ public:
+  TimedTrace() : file_(std::fopen("/dev/null", "w")) {
+    log_.onEntry = [this](const TraceEntry& entry) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::string line = FormatTraceEntry(entry) + '\n';
+      std::fwrite(line.data(), 1, line.size(), file_);
+      std::fflush(file_);
+      spentMs_ +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+    };
+  }
+  ~TimedTrace() { std::fclose(file_); }
+  TimedTrace(const TimedTrace&) = delete;
+  TimedTrace& operator=(const TimedTrace&) = delete;
+  ExchangeLog& log() { return log_; }
+  double spentMs() const { return spentMs_; }
+
+ private:
+  std::FILE* file_;
+  ExchangeLog log_;
+  double spentMs_ = 0;
+};
 
 // The layout the window starts with: five screens of eight three-phase parameters.
 PanelLayout StartupLayout() {
@@ -68,7 +105,9 @@ bool IsWholeFrame(const Bytes& rx) {
 // long it paused on purpose.
 using Sequence = std::function<Outcome(SerialPort&, int& replies, double& pausesMs)>;
 
-void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& figure) {
+// With `traceCost`, every second round trip runs with the trace on, and the figures go there.
+void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& figure,
+                  TraceCost* traceCost = nullptr) {
   PanelProcess panel(TAVIK_PANEL_PATH, {}, {"--line-rate"});
   if (!panel.started()) {
     state.SkipWithError("tavik-panel did not start");
@@ -82,13 +121,21 @@ void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& fig
   QtPortProvider provider({line.ProgramEnd()});
   Figure result;  // handed over only when every exchange has run
   double wall = 0, floor = 0;
+  TraceCost cost;
+  double wallOn = 0, wallOff = 0;
+  TimedTrace trace;
+  bool traced = false;
   for (auto _ : state) {
+    if (traceCost)
+      traced = !traced;
     const auto start = std::chrono::steady_clock::now();
     auto port = provider.Open(line.ProgramEnd());
     if (!port) {
       state.SkipWithError("cannot open the line");
       return;
     }
+    if (traced)
+      port = TracePort(std::move(port), line.ProgramEnd(), trace.log());
     CountingPort counted(std::move(port));
     int replies = 0;
     double pausesMs = 0;
@@ -107,45 +154,84 @@ void RunRoundTrip(benchmark::State& state, const Sequence& sequence, Figure& fig
     ++result.whole;
     wall += ms;
     floor += MinimumExchangeMs(sent, received, replies, pausesMs);
+    ++(traced ? cost.on : cost.off).whole;
+    (traced ? wallOn : wallOff) += ms;
   }
   if (result.whole > 0) {
     result.wallMs = wall / result.whole;
     result.floorMs = floor / result.whole;
   }
   figure = result;
+  if (traceCost && cost.on.whole > 0 && cost.off.whole > 0) {
+    cost.on.wallMs = wallOn / cost.on.whole;
+    cost.off.wallMs = wallOff / cost.off.whole;
+    cost.traceMs = trace.spentMs() / cost.on.whole;  // disturbed ones traced too: an upper bound
+    *traceCost = cost;
+  }
   state.counters["floor_ms"] = figure.floorMs;
   state.counters["wall_over_floor"] = figure.wallMs / figure.floorMs;
 }
 
+// A write of the start-up layout: the names frame and the units frame are each answered, with
+// the pause between them.
+Sequence WriteSequence() {
+  return [layout = StartupLayout()](SerialPort& port, int& replies, double& pausesMs) {
+    Bytes tx, rx;
+    replies = 2;
+    pausesMs = kUnitsPauseMs;
+    const auto outcome = WriteLayout(port, g_clock, layout, tx, rx);
+    return outcome == WriteOutcome::kOk && IsWholeFrame(rx) ? Outcome::kWhole : Outcome::kDisturbed;
+  };
+}
+
+Sequence ReadSequence() {
+  return [](SerialPort& port, int& replies, double& pausesMs) {
+    Bytes tx, rx;
+    replies = 1;
+    pausesMs = 0;
+    const bool answered = RequestLayout(port, g_clock, tx, rx);
+    return answered && IsWholeFrame(rx) ? Outcome::kWhole : Outcome::kDisturbed;
+  };
+}
+
 void BM_WriteRoundTrip(benchmark::State& state) {
-  const PanelLayout layout = StartupLayout();
-  RunRoundTrip(
-      state,
-      [&](SerialPort& port, int& replies, double& pausesMs) {
-        Bytes tx, rx;
-        replies = 2;               // names frame and units frame are each answered
-        pausesMs = kUnitsPauseMs;  // between them
-        const auto outcome = WriteLayout(port, g_clock, layout, tx, rx);
-        return outcome == WriteOutcome::kOk && IsWholeFrame(rx) ? Outcome::kWhole
-                                                                : Outcome::kDisturbed;
-      },
-      g_write);
+  RunRoundTrip(state, WriteSequence(), g_write);
 }
 BENCHMARK(BM_WriteRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ReadRoundTrip(benchmark::State& state) {
-  RunRoundTrip(
-      state,
-      [](SerialPort& port, int& replies, double& pausesMs) {
-        Bytes tx, rx;
-        replies = 1;
-        pausesMs = 0;
-        const bool answered = RequestLayout(port, g_clock, tx, rx);
-        return answered && IsWholeFrame(rx) ? Outcome::kWhole : Outcome::kDisturbed;
-      },
-      g_read);
+  RunRoundTrip(state, ReadSequence(), g_read);
 }
 BENCHMARK(BM_ReadRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_WriteRoundTripTraceOnOff(benchmark::State& state) {
+  Figure all;
+  RunRoundTrip(state, WriteSequence(), all, &g_writeTrace);
+}
+BENCHMARK(BM_WriteRoundTripTraceOnOff)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+void BM_ReadRoundTripTraceOnOff(benchmark::State& state) {
+  Figure all;
+  RunRoundTrip(state, ReadSequence(), all, &g_readTrace);
+}
+BENCHMARK(BM_ReadRoundTripTraceOnOff)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+
+// The trace may cost no more than 1 % of a round trip: in the wall time of the round trips with
+// it on against those with it off, and in the time spent on its lines.
+void PrintTraceCost(const char* name, const TraceCost& cost) {
+  if (cost.on.whole == 0 || cost.off.whole == 0)
+    return;
+  std::printf("%s with the trace on: %.1f ms / %.1f ms = %.3f\n", name, cost.on.wallMs,
+              cost.off.wallMs * 1.01, cost.on.wallMs / (cost.off.wallMs * 1.01));
+  std::printf("time spent on the trace of a %s: %.3f ms / %.3f ms = %.3f\n", name, cost.traceMs,
+              cost.off.wallMs * 0.01, cost.traceMs / (cost.off.wallMs * 0.01));
+}
 
 void Print(const char* name, const Figure& figure) {
   if (figure.whole == 0) {
@@ -173,5 +259,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Print("write round trip", g_write);
   Print("read round trip", g_read);
+  PrintTraceCost("write round trip", g_writeTrace);
+  PrintTraceCost("read round trip", g_readTrace);
   return 0;
 }

@@ -72,7 +72,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
   writeCommand->footer(std::string(kLayoutFileHelp) +
                        "Exit codes: 0 written (and the same when read back), 1 no reply or an\n"
                        "undecodable reply, 2 bad file or argument (nothing sent), 3 the port\n"
-                       "cannot be opened (the message says why), 4 --verify found a difference.");
+                       "cannot be opened (the message says why), 4 --verify found a difference,\n"
+                       "5 the --trace file could not be written whole.");
 
   ReadOptions read;
   auto* readCommand = app.add_subcommand("read", "Read the panel's layout as a layout file");
@@ -83,8 +84,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
   readCommand->footer(
       "Exit codes: 0 read, 1 no reply or an undecodable reply, 2 bad argument or an output\n"
       "that is not a regular file or a new path, 3 the port cannot be opened (the message says\n"
-      "why), 5 the layout could not be written out (the file or standard output is left as it\n"
-      "was). Ctrl+C, SIGTERM or SIGHUP close the port as it was and end the tool by the signal.");
+      "why), 5 the layout or the --trace file could not be written out (the file or standard\n"
+      "output is left as it was). Ctrl+C, SIGTERM or SIGHUP close the port as it was and end the tool by the signal.");
 
   TestOptions test;
   int frames = 0;
@@ -107,14 +108,14 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Sends a test frame every " + std::to_string(kTestPeriodMs) +
       " ms until Ctrl+C (or N frames).\n"
       "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
-      "why).");
+      "why), 5 the --trace file could not be written whole.");
 
   // Set last: a command takes its parent's footer when it is added.
   app.footer(
       "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
       "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
       "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
-      "difference, 5 the layout read could not be written out.");
+      "difference, 5 the layout read or the --trace file could not be written out.");
 
   if (const auto exit = ParseCommandLine(app, args, context.out, context.err))
     return *exit == 0 ? kExitOk : kExitBadInput;
