@@ -59,6 +59,7 @@ struct DialogState {
     d.m_nTestPattern = testPattern;
     d.m_nLines = lines;
     d.m_bLines3 = lines3;
+    d.Log().Forget();  // the exchange log keeps no more than the last wait, and no sink is set
   }
   // All but the frame buffers.
   auto Settings() const {
@@ -69,7 +70,7 @@ struct DialogState {
 // Every run starts from the dialog as built, restored member by member: a member added to the
 // dialog must be added to DialogState too, or runs would see what earlier runs left. The size
 // is the reminder. (The hook onPanelHoldsShownLayout is unset here and no run sets it.)
-static_assert(sizeof(tavik::CTavikDlg) == 480, "a dialog member is missing from DialogState");
+static_assert(sizeof(tavik::CTavikDlg) == 560, "a dialog member is missing from DialogState");
 
 // A dialog after start-up, on its port, in 8- or 3-line mode. Building one costs more than a
 // read, so it is built once and each run starts from a copy of its state as built: the window's
@@ -116,9 +117,10 @@ struct Session {
 
 std::unique_ptr<Session> g_sessions[2];
 
+// A box whose first line is `text`; the lines under it say what came back.
 bool Told(const MemoryWindow& window, std::string_view text) {
   for (const auto& message : window.Messages()) {
-    if (message.text == text)
+    if (std::string_view(message.text).substr(0, message.text.find('\n')) == text)
       return true;
   }
   return false;
