@@ -34,16 +34,18 @@ expect() {
 
 expect "commands and options" "--help --version -h ports read test write" ""
 expect "a command by its start" "write" "wr"
-expect "write's options" "--help --port --verify" "write" "--"
-expect "test's options" "--frames --help --port" "test" "--"
+expect "write's options" "--help --port --trace --verify" "write" "--"
+expect "test's options" "--frames --help --port --trace" "test" "--"
 expect "ports' options" "--help --json" "ports" "--"
-expect "read's options" "--help --output --port" "read" "--"
-expect "options after a value" "--help --output --port" "read" "--port" "/dev/ttyS0" "--"
+expect "read's options" "--help --output --port --trace" "read" "--"
+expect "options after a value" "--help --output --port --trace" "read" "--port" "/dev/ttyS0" "--"
 expect "layout files and folders for write" "pellan.json sub" "write" "--port" "/dev/ttyS0" ""
 expect "write's file by its start" "pellan.json" "write" "--port" "/dev/ttyS0" "pe"
 expect "any file after --output" "notes.txt" "read" "--port" "/dev/ttyS0" "-o" "no"
 expect "a port by its path" "./sub" "write" "--port" "./su"
 expect "no guess at a frame count" "" "test" "--frames" ""
+expect "any file after --trace=" "notes.txt" "read" "--trace" "=" "no"
+expect "write's layout file after a bare --trace" "pellan.json" "write" "--trace" "pe"
 
 # Without a path, --port offers the serial devices there are, and nothing else.
 while IFS= read -r port; do
