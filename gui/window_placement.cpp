@@ -36,8 +36,11 @@ QRect BesideOnScreen(const QRect& neighbour, QSize size, int narrowest, const QR
     return right(size.width());
   if (roomLeft >= size.width())
     return left(size.width());
-  if (std::max(roomRight, roomLeft) >= std::min(narrowest, size.width()))
-    return roomRight >= roomLeft ? right(roomRight) : left(roomLeft);
+  narrowest = std::min(narrowest, size.width());
+  if (roomRight >= narrowest)
+    return right(roomRight);
+  if (roomLeft >= narrowest)
+    return left(roomLeft);
   return {QPoint(screen.right() + 1 - size.width(), top), size};
 }
 }  // namespace tavik

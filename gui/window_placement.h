@@ -13,8 +13,8 @@ namespace tavik {
 bool ShowsOnAScreen(const QRect& frame, const QList<QRect>& screens);
 
 // A frame of `size` beside `neighbour`, tops level, on `screen`: whole to its right, else whole to
-// its left, else narrowed to the wider side while at least `narrowest` wide, else against the
-// screen's right edge over the neighbour. Never larger than the screen.
+// its left, else narrowed, to the right while at least `narrowest` wide fits there, else to the
+// left, else against the screen's right edge over the neighbour. Never larger than the screen.
 QRect BesideOnScreen(const QRect& neighbour, QSize size, int narrowest, const QRect& screen);
 
 }  // namespace tavik

@@ -43,15 +43,15 @@ struct BesideCase {
   QRect placed;
 };
 
-TEST(BesideOnScreen, GoesBesideTheDialogNarrowedIfNeedBeAndOverItOnlyWhenThereIsNoRoom) {
+TEST(BesideOnScreen, GoesBesideTheDialogRightFirstNarrowedIfNeedBeAndOverItOnlyWithoutRoom) {
   constexpr int kNarrowest = 300;
   const BesideCase cases[] = {
       {"whole on the right", QRect(100, 50, 400, 300), QSize(600, 300), QRect(508, 50, 600, 300)},
       {"whole on the left", QRect(700, 50, 400, 300), QSize(600, 300), QRect(92, 50, 600, 300)},
-      {"narrowed on the wider side, the right", QRect(400, 50, 400, 300), QSize(600, 300),
-       QRect(808, 50, 472, 300)},
-      {"narrowed on the wider side, the left", QRect(480, 50, 400, 300), QSize(600, 300),
-       QRect(0, 50, 472, 300)},
+      {"narrowed on the right, though the left has more room", QRect(480, 50, 400, 300),
+       QSize(600, 300), QRect(888, 50, 392, 300)},
+      {"narrowed on the left, the right too narrow", QRect(700, 50, 400, 300), QSize(800, 300),
+       QRect(0, 50, 692, 300)},
       {"no room on either side: over the dialog", QRect(300, 50, 680, 300), QSize(600, 300),
        QRect(680, 50, 600, 300)},
       {"the dialog low on the screen: raised to fit", QRect(100, 900, 400, 300), QSize(600, 300),
