@@ -162,8 +162,7 @@ TEST_F(ExchangeLogWindowTest, EachReadLeavesItsFramesInTheLogWhetherTheWindowIsO
   EXPECT_EQ(shapes.size(), 2 * closedRead.size());
   EXPECT_EQ(shapes.mid(closedRead.size()), shapes.first(closedRead.size()))
       << "the second read after the first";
-  EXPECT_TRUE(run.DialogKeepsTheFocus(focused))
-      << "new lines never activate the window";
+  EXPECT_TRUE(run.DialogKeepsTheFocus(focused)) << "new lines never activate the window";
   EXPECT_TRUE(run.boxes.empty());
   EXPECT_TRUE(run.harness.Messages().empty());
 }
@@ -224,6 +223,10 @@ TEST_F(ExchangeLogWindowTest, TheLastThousandLinesAreKeptOpenOrClosed) {
   EXPECT_EQ(lines.back(), QStringLiteral("- event 1005"));
 
   run.log.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
+  QScrollBar* bar = run.log.View().verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "opened at the newest line";
   for (int i = 1006; i <= 1010; ++i)
     run.dialog.Log().Event("event " + std::to_string(i));
   lines = Untimed(run.log.Lines());
@@ -252,6 +255,12 @@ TEST_F(ExchangeLogWindowTest, TheViewFollowsNewLinesUnlessTheUserHasScrolledUp) 
 
   bar->setValue(bar->maximum());  // back at the bottom
   run.dialog.Log().Event("newest");
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  bar->setValue(10);  // scrolled up, and closed: opened again, it shows the newest line
+  run.log.hide();
+  run.dialog.Log().Event("while closed");
+  run.log.Open();
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
