@@ -29,9 +29,11 @@ void StopOnSignal::Stop() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget == &window_.Dialog() || !widget->isVisible())
       continue;
+    // A window that holds nothing up, as the exchange log beside the dialog, stays as it stands:
+    // it goes with the dialog, and the next start finds it as the user left it.
     if (auto* box = qobject_cast<QDialog*>(widget))
       box->reject();  // its exec returns, as if the user had cancelled it
-    else
+    else if (widget->isModal() || widget->windowType() == Qt::Popup)
       widget->close();
   }
   if (window_.WaitClock().Waiting()) {

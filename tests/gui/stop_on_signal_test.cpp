@@ -9,11 +9,13 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "dialog/tavik_dlg.h"
 #include "files/layout_file.h"
+#include "gui/exchange_log_window.h"
 #include "layout/layout_store.h"
 #include "res/control_ids.h"
 #include "tests/gui/qt_harness.h"
@@ -138,6 +140,25 @@ TEST(StopOnSignal, LeavesNothingBehindWhenNothingWasComposedAndOffersNothing) {
     return false;
   };
   next.files.actions().OfferKeptWork();
+  ResetLayoutStore();
+}
+
+TEST(StopOnSignal, LeavesTheExchangeLogOpenForTheNextStart) {
+  ResetLayoutStore();
+  QTemporaryDir settings;
+  WakePipe wake;
+  ASSERT_TRUE(wake.ok());
+  Start run(settings.path());
+  ExchangeLogWindow log(run.harness.qt().Dialog(), run.dialog.Log(),
+                        run.files.actions().Settings());
+  log.Open();
+  StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
+
+  stop.Stop();
+  EXPECT_TRUE(run.harness.DialogEnded());
+  EXPECT_TRUE(log.isVisible()) << "it goes with the dialog, not before it";
+  log.Remember();
+  EXPECT_TRUE(run.files.actions().Settings()->value(QStringLiteral("exchangeLog/open")).toBool());
   ResetLayoutStore();
 }
 

@@ -16,6 +16,7 @@
 #include "dialog/tavik_dlg.h"
 #include "gui/app_icon.h"
 #include "gui/classic_look.h"
+#include "gui/exchange_log_window.h"
 #include "gui/port_choice.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
@@ -107,17 +108,22 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   DialogLayoutFiles layoutFiles(dialog, window);
   PortChoice portChoice(dialog, window, layoutFiles.actions().Settings(),
                         [&ports](const std::string& name) { ports.AddPort(name); });
+  // Made after the dialog and gone before it: it takes the entries of the dialog's log.
+  ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), layoutFiles.actions().Settings());
   dialog.OnInitDialog();
   layoutFiles.files().NoteKept();
 
   if (options.screenshotFile.isEmpty()) {
     const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
+    // Once the window shows: the log beside it, as the last run left it.
+    QTimer::singleShot(0, &window.Dialog(), [&exchangeLog] { exchangeLog.RestoreRemembered(); });
     // Once the window shows: work kept when a signal ended the last run is offered back.
     QTimer::singleShot(0, &window.Dialog(),
                        [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
     portChoice.ChooseRemembered();
     window.Exec();  // the result is of no interest
     portChoice.RememberChosen();
+    exchangeLog.Remember();
   } else if (!SaveScreenshot(window, options.screenshotFile)) {
     exitCode_ = 1;
   }

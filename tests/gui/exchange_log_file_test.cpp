@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exchange log as a file: the name offered and the lines written as shown, or why not.
+#include "gui/exchange_log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tavik {
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(DefaultLogFileName, IsTheProgramAndTheTimeToTheSecondWithTheLogSuffix) {
+  const struct {
+    QDateTime when;
+    const char* name;
+  } cases[] = {
+      {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "tavik-20260102-030405.log"},
+      {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), "tavik-20261231-235959.log"},
+      {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), "tavik-20270101-000000.log"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultLogFileName(c.when), QString::fromLatin1(c.name));
+}
+
+TEST(WriteLogFile, WritesEachLineInUtf8WithItsLineEndAndReplacesAnOlderFileWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("tavik.log"));
+  {
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write(QByteArray(5000, 'x'));
+  }
+  const QStringList lines = {QStringLiteral("09:30:01.123 > 80 6E 01 00 49 A9  read request"),
+                             QStringLiteral("09:30:01.130 - порт закрыт"), QString()};
+
+  EXPECT_EQ(WriteLogFile(path, lines), std::nullopt);
+  EXPECT_EQ(FileBytes(path), QByteArray("09:30:01.123 > 80 6E 01 00 49 A9  read request\n"
+                                        "09:30:01.130 - \xD0\xBF\xD0\xBE\xD1\x80\xD1\x82 "
+                                        "\xD0\xB7\xD0\xB0\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\n"
+                                        "\n"));
+
+  EXPECT_EQ(WriteLogFile(path, {}), std::nullopt);
+  EXPECT_EQ(FileBytes(path), QByteArray()) << "an empty log is an empty file";
+}
+
+TEST(WriteLogFile, SaysWhyWhenTheFileCannotBeWrittenAndLeavesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("gone/tavik.log"));
+  const auto reason = WriteLogFile(path, {QStringLiteral("line")});
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_EQ(*reason, "Нет такого файла или папки.");
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace
+}  // namespace tavik

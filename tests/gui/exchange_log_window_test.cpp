@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Журнал обмена" on the real widgets beside the real dialog: the lines of real exchanges, painted
+// while the exchange still waits, the last thousand kept whether the window is open or not, saved
+// as shown, cleared; Ctrl+L and the menu entry, with the dialog keeping the focus; and the window
+// where the last run left it.
+#include "gui/exchange_log_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/tavik_dlg.h"
+#include "layout/layout_store.h"
+#include "link/exchange_log.h"
+#include "res/control_ids.h"
+#include "tests/gui/qt_harness.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/hex.h"
+#include "tools/panel/panel_process.h"
+#include "transports/serial/qt_serial_port.h"
+
+namespace tavik {
+namespace {
+
+using testing::FakeLine;
+using testing::Hex;
+
+constexpr int kPatienceMs = 5000;  // only ever reached when something is broken
+const Bytes kBatteryReply = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
+
+// One run of the window with its log, on the ports and the settings given.
+struct LogRun {
+  explicit LogRun(PortProvider& ports, QSettings* settings = nullptr)
+      : dialog({harness.qt(), ports, harness.qt().WaitClock(), "tavik"}),
+        log(harness.qt().Dialog(), dialog.Log(), settings) {
+    harness.qt().SetEventSink(&dialog);
+    log.presentBox = [this](QWidget& parent, const UnicodeText& text, const Text&, BoxIcon) {
+      boxes.push_back(text.utf8());
+      boxParents.push_back(&parent);
+    };
+    dialog.OnInitDialog();
+    // The pointer rests on the dialog, where the technician works.
+    QCursor::setPos(Dialog().mapToGlobal(Dialog().rect().center()));
+  }
+  ~LogRun() { harness.qt().SetEventSink(nullptr); }
+
+  QDialog& Dialog() { return harness.qt().Dialog(); }
+  QAction* MenuEntry() {
+    for (QAction* action : Dialog().actions()) {
+      if (action->text() == QStringLiteral("Журнал обмена"))
+        return action;
+    }
+    return nullptr;
+  }
+  QPushButton* Button(const QString& text) {
+    for (QPushButton* button : log.findChildren<QPushButton*>()) {
+      if (button->text() == text)
+        return button;
+    }
+    return nullptr;
+  }
+  // Whether the dialog has kept the keyboard focus, once the window system has had its say.
+  bool DialogKeepsTheFocus(QWidget* focused) {
+    (void)QTest::qWaitForWindowExposed(&log, kPatienceMs);
+    QTest::qWait(100);  // an activation the show brought about, and its return
+    return Dialog().isActiveWindow() && !log.isActiveWindow() &&
+           QApplication::focusWidget() == focused;
+  }
+
+  testing::QtHarness harness;
+  CTavikDlg dialog;
+  ExchangeLogWindow log;
+  std::vector<std::string> boxes;
+  std::vector<QWidget*> boxParents;
+};
+
+class ExchangeLogWindowTest : public ::testing::Test {
+ protected:
+  ExchangeLogWindowTest() { ResetLayoutStore(); }
+  ~ExchangeLogWindowTest() override { ResetLayoutStore(); }
+
+  // A panel that answers every read at once.
+  std::shared_ptr<FakeLine> AnsweringPanel() {
+    auto line = ports.Add("/dev/ttyS0");
+    line->onWrite = [](FakeLine& l, const Bytes&) { l.Queue(kBatteryReply); };
+    return line;
+  }
+  static void ChooseFirstPort(LogRun& run) {
+    run.harness.window().SetCurSel(res::kPortList, 1);
+    run.dialog.OnSelchangePort();
+  }
+
+  testing::FakePorts ports;
+  QTemporaryDir dir;
+};
+
+// A line without its time stamp, which no test can know.
+QString Untimed(const QString& line) {
+  static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "));
+  return stamp.match(line).hasMatch() ? line.mid(13) : QStringLiteral("(no time stamp) ") + line;
+}
+
+QStringList Untimed(const QStringList& lines) {
+  QStringList untimed;
+  for (const QString& line : lines)
+    untimed.append(Untimed(line));
+  return untimed;
+}
+
+// The lines without what changes from one exchange to the next: the time and how long a wait took.
+QStringList Shapes(const QStringList& lines) {
+  static const QRegularExpression elapsed(QStringLiteral("\\d+ ms"));
+  QStringList shapes;
+  for (const QString& line : Untimed(lines))
+    shapes.append(QString(line).replace(elapsed, QStringLiteral("N ms")));
+  return shapes;
+}
+
+TEST_F(ExchangeLogWindowTest, EachReadLeavesItsFramesInTheLogWhetherTheWindowIsOpenOrNot) {
+  auto line = AnsweringPanel();
+  LogRun run(ports);
+  ChooseFirstPort(run);
+
+  ASSERT_TRUE(run.harness.UserClick(res::kReadButton));
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_FALSE(run.log.isVisible()) << "a new line never opens the window";
+  const QStringList closedRead = Untimed(run.log.Lines());
+  EXPECT_TRUE(closedRead.contains(QStringLiteral("> 80 6E 01 00 49 A9  read request")))
+      << closedRead.join(u'\n').toStdString();
+  EXPECT_TRUE(closedRead.contains(QStringLiteral(
+      "< 80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E  read reply, payload 10 bytes")))
+      << closedRead.join(u'\n').toStdString();
+  EXPECT_TRUE(closedRead.contains(QStringLiteral("- close /dev/ttyS0")));
+  for (const QString& untimed : closedRead)
+    EXPECT_TRUE(untimed.startsWith(u'>') || untimed.startsWith(u'<') || untimed.startsWith(u'-'))
+        << untimed.toStdString();
+
+  run.log.Open();
+  ASSERT_TRUE(run.DialogKeepsTheFocus(focused));
+  EXPECT_EQ(run.log.View().toPlainText(), run.log.Lines().join(u'\n')) << "as it shows";
+  ASSERT_TRUE(run.harness.UserClick(res::kReadButton));
+  focused = QApplication::focusWidget();
+  const QStringList shapes = Shapes(run.log.Lines());
+  EXPECT_EQ(shapes.size(), 2 * closedRead.size());
+  EXPECT_EQ(shapes.mid(closedRead.size()), shapes.first(closedRead.size()))
+      << "the second read after the first";
+  EXPECT_TRUE(run.DialogKeepsTheFocus(focused)) << "new lines never activate the window";
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_TRUE(run.harness.Messages().empty());
+}
+
+TEST_F(ExchangeLogWindowTest, ALineMadeWhileTheExchangeWaitsIsOnTheScreenBeforeTheReplyComes) {
+  PanelProcess panel{TAVIK_PANEL_PATH, {}, {"--late", "300"}};
+  ASSERT_TRUE(panel.started()) << "tavik-panel did not start";
+  QtPortProvider panelPort({panel.terminal()});
+  LogRun run(panelPort);
+  ASSERT_TRUE(
+      run.harness.UserSelect(res::kPortList, run.harness.window().GetCount(res::kPortList) - 1));
+  for (int i = 0; i < 100; ++i)  // more than the window has room for: the newest at the bottom
+    run.dialog.Log().Event("earlier event " + std::to_string(i));
+  run.log.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
+
+  // What the log's last line was at each paint of its text inside a wait, when the line was in
+  // sight.
+  struct PaintWatch final : QObject {
+    PaintWatch(QPlainTextEdit& view, WindowClock& clock) : view_(view), clock_(clock) {
+      view.viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint && clock_.Waiting()) {
+        const QTextBlock last = view_.document()->lastBlock();
+        const QPoint bottom(1, view_.viewport()->height() - 1);
+        if (view_.cursorForPosition(bottom).blockNumber() >= last.blockNumber())
+          paintedLast.push_back(Untimed(last.text()).toStdString());
+      }
+      return false;
+    }
+    std::vector<std::string> paintedLast;
+    QPlainTextEdit& view_;
+    WindowClock& clock_;
+  } watch(run.log.View(), run.harness.qt().WaitClock());
+
+  ASSERT_TRUE(run.harness.UserClick(res::kReadButton));
+
+  EXPECT_NE(std::find(watch.paintedLast.begin(), watch.paintedLast.end(),
+                      "> 80 6E 01 00 49 A9  read request"),
+            watch.paintedLast.end())
+      << "the request, painted before its late reply";
+  const QStringList lines = Untimed(run.log.Lines());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return line.startsWith(QStringLiteral("< 80 6E")) &&
+           line.contains(QStringLiteral("read reply"));
+  })) << "and the reply after it";
+  EXPECT_TRUE(run.harness.Messages().empty());
+}
+
+TEST_F(ExchangeLogWindowTest, TheLastThousandLinesAreKeptOpenOrClosed) {
+  LogRun run(ports);
+  for (int i = 1; i <= 1005; ++i)
+    run.dialog.Log().Event("event " + std::to_string(i));
+  QStringList lines = Untimed(run.log.Lines());
+  ASSERT_EQ(lines.size(), ExchangeLogWindow::kKeptLines);
+  EXPECT_EQ(lines.front(), QStringLiteral("- event 6"));
+  EXPECT_EQ(lines.back(), QStringLiteral("- event 1005"));
+
+  run.log.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
+  QScrollBar* bar = run.log.View().verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "opened at the newest line";
+  for (int i = 1006; i <= 1010; ++i)
+    run.dialog.Log().Event("event " + std::to_string(i));
+  lines = Untimed(run.log.Lines());
+  ASSERT_EQ(lines.size(), ExchangeLogWindow::kKeptLines);
+  EXPECT_EQ(lines.front(), QStringLiteral("- event 11"));
+  EXPECT_EQ(lines.back(), QStringLiteral("- event 1010"));
+  EXPECT_EQ(run.log.View().document()->blockCount(), ExchangeLogWindow::kKeptLines);
+}
+
+TEST_F(ExchangeLogWindowTest, TheViewFollowsNewLinesUnlessTheUserHasScrolledUp) {
+  LogRun run(ports);
+  run.log.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
+  QScrollBar* bar = run.log.View().verticalScrollBar();
+  for (int i = 0; i < 200; ++i)
+    run.dialog.Log().Event("event " + std::to_string(i));
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "at the newest line";
+
+  bar->setValue(10);  // the user reads an older line
+  const int maximumBefore = bar->maximum();
+  for (int i = 0; i < 50; ++i)
+    run.dialog.Log().Event("later event " + std::to_string(i));
+  EXPECT_GT(bar->maximum(), maximumBefore);
+  EXPECT_EQ(bar->value(), 10) << "the line being read stays put";
+
+  bar->setValue(bar->maximum());  // back at the bottom
+  run.dialog.Log().Event("newest");
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  bar->setValue(10);  // scrolled up, and closed: opened again, it shows the newest line
+  run.log.hide();
+  run.dialog.Log().Event("while closed");
+  run.log.Open();
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(ExchangeLogWindowTest, SaveWritesTheLinesShownAndAFailureSaysWhyAndKeepsThem) {
+  QSettings settings(dir.filePath(QStringLiteral("tavik.conf")), QSettings::IniFormat);
+  LogRun run(ports, &settings);
+  run.dialog.Log().Event("порт открыт");
+  run.dialog.Log().Sent(Hex("80 6E 01 00 49 A9"), "read request");
+  run.dialog.Log().Event("порт закрыт");
+  const QStringList shown = run.log.Lines();
+  ASSERT_EQ(shown.size(), 3);
+  run.log.Open();
+
+  std::vector<QString> suggested;
+  QString answer = dir.filePath(QStringLiteral("gone/panel.log"));
+  run.log.chooseFileToSave = [&](QWidget& parent, const QString& offered) {
+    EXPECT_EQ(&parent, &run.log);
+    suggested.push_back(offered);
+    return answer;
+  };
+  QPushButton* save = run.Button(QStringLiteral("Сохранить…"));
+  ASSERT_NE(save, nullptr);
+
+  QTest::mouseClick(save, Qt::LeftButton);
+  ASSERT_EQ(run.boxes.size(), 1u) << "a folder that is not there";
+  EXPECT_NE(run.boxes[0].find(answer.toStdString()), std::string::npos) << run.boxes[0];
+  EXPECT_NE(run.boxes[0].find("Нет такого файла или папки."), std::string::npos) << run.boxes[0];
+  EXPECT_NE(run.boxes[0].find("Журнал остался в окне"), std::string::npos) << run.boxes[0];
+  EXPECT_EQ(run.boxParents[0], &run.log);
+  EXPECT_EQ(run.log.Lines(), shown);
+
+  answer = dir.filePath(QStringLiteral("panel.log"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_EQ(run.boxes.size(), 1u);
+  QFile file(answer);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(file.readAll()), shown.join(u'\n') + u'\n');
+
+  QTest::mouseClick(save, Qt::LeftButton);
+  ASSERT_EQ(suggested.size(), 3u);
+  const QRegularExpression name(QStringLiteral("/tavik-\\d{8}-\\d{6}\\.log$"));
+  EXPECT_TRUE(name.match(suggested[0]).hasMatch()) << suggested[0].toStdString();
+  EXPECT_TRUE(suggested[2].startsWith(dir.path() + u'/')) << "in the folder saved to last";
+  EXPECT_TRUE(name.match(suggested[2]).hasMatch()) << suggested[2].toStdString();
+}
+
+TEST_F(ExchangeLogWindowTest, ClearEmptiesTheLogAndTheNextLinesStartIt) {
+  LogRun run(ports);
+  run.dialog.Log().Event("before");
+  run.log.Open();
+  QPushButton* clear = run.Button(QStringLiteral("Очистить"));
+  ASSERT_NE(clear, nullptr);
+  QTest::mouseClick(clear, Qt::LeftButton);
+  EXPECT_TRUE(run.log.Lines().isEmpty());
+  EXPECT_TRUE(run.log.View().toPlainText().isEmpty());
+  run.dialog.Log().Event("after");
+  EXPECT_EQ(Untimed(run.log.Lines()), QStringList{QStringLiteral("- after")});
+}
+
+TEST_F(ExchangeLogWindowTest, CtrlLAndTheMenuEntryOpenAndCloseItAndTheDialogKeepsTheFocus) {
+  LogRun run(ports);
+  QAction* entry = run.MenuEntry();
+  ASSERT_NE(entry, nullptr) << "on the dialog's context menu";
+  EXPECT_TRUE(entry->isCheckable());
+  EXPECT_EQ(run.Dialog().contextMenuPolicy(), Qt::ActionsContextMenu);
+  run.harness.qt().SetFocus(res::kConverterList);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } ways[] = {
+      {"Ctrl+L", [&] { run.harness.PressKey(Qt::Key_L, Qt::ControlModifier); }},
+      {"the menu entry", [&] { entry->trigger(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.act();
+    EXPECT_TRUE(run.log.isVisible());
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_TRUE(run.DialogKeepsTheFocus(focused));
+    EXPECT_TRUE(run.Dialog().screen()->availableGeometry().contains(run.log.frameGeometry()))
+        << "whole on the dialog's screen";
+
+    way.act();
+    EXPECT_FALSE(run.log.isVisible());
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_TRUE(run.Dialog().isActiveWindow());
+  }
+
+  // A click on it makes it the active window, and Ctrl+L there closes it.
+  run.harness.PressKey(Qt::Key_L, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
+  QCursor::setPos(run.log.mapToGlobal(run.log.rect().center()));
+  QTest::mouseClick(run.log.View().viewport(), Qt::LeftButton);
+  run.log.activateWindow();  // the window manager's part of the click
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&run.log, kPatienceMs));
+  QTest::qWait(100);
+  EXPECT_TRUE(run.log.isActiveWindow()) << "the user's activation stays";
+  QWidget* inLog = QApplication::focusWidget();
+  ASSERT_NE(inLog, nullptr);
+  ASSERT_EQ(inLog->window(), &run.log);
+  QTest::keyClick(inLog, Qt::Key_L, Qt::ControlModifier);
+  EXPECT_FALSE(run.log.isVisible());
+  EXPECT_FALSE(entry->isChecked());
+
+  // Closed with the window's close box: the entry follows.
+  entry->trigger();
+  ASSERT_TRUE(run.log.isVisible());
+  run.log.close();
+  EXPECT_FALSE(entry->isChecked());
+}
+
+struct RememberedCase {
+  const char* name;
+  bool open;
+  QRect geometry;
+  bool restoredThere;
+};
+
+TEST_F(ExchangeLogWindowTest, ItOpensAgainWhereItWasUnlessNoScreenShowsThatPlace) {
+  const RememberedCase cases[] = {
+      {"open", true, QRect(60, 70, 500, 300), true},
+      {"closed", false, QRect(80, 90, 520, 310), true},
+      {"open, where no screen is now", true, QRect(-4000, 70, 500, 300), false},
+  };
+  for (const RememberedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSettings settings(dir.filePath(QStringLiteral("tavik.conf")), QSettings::IniFormat);
+    {
+      LogRun first(ports, &settings);
+      first.log.Open();
+      first.log.setGeometry(c.geometry);
+      if (!c.open)
+        first.log.close();
+      first.log.Remember();
+    }
+    LogRun second(ports, &settings);
+    QWidget* focused = QApplication::focusWidget();
+    second.log.RestoreRemembered();
+    EXPECT_EQ(second.log.isVisible(), c.open);
+    EXPECT_EQ(second.MenuEntry()->isChecked(), c.open);
+    if (c.open) {
+      EXPECT_TRUE(second.DialogKeepsTheFocus(focused));
+    }
+    second.log.Open();
+    if (c.restoredThere) {
+      EXPECT_EQ(second.log.geometry(), c.geometry);
+    } else {
+      EXPECT_FALSE(second.log.geometry().intersects(c.geometry));
+      EXPECT_TRUE(second.log.screen()->geometry().intersects(second.log.frameGeometry()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavik
