@@ -85,7 +85,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Exit codes: 0 read, 1 no reply or an undecodable reply, 2 bad argument or an output\n"
       "that is not a regular file or a new path, 3 the port cannot be opened (the message says\n"
       "why), 5 the layout or the --trace file could not be written out (the file or standard\n"
-      "output is left as it was). Ctrl+C, SIGTERM or SIGHUP close the port as it was and end the tool by the signal.");
+      "output is left as it was). Ctrl+C, SIGTERM or SIGHUP close the port as it was and end the "
+      "tool by the signal.");
 
   TestOptions test;
   int frames = 0;
