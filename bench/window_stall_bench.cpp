@@ -6,6 +6,7 @@
 // 50 ms, a delay a user does not see in a repaint). What the waits cost the processor is measured
 // on the shipped program, by bench/shipped_waits_bench.cpp.
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "gui/exchange_log_window.h"
 #include "gui/qt_window.h"
 #include "link/outcome_texts.h"
 #include "res/control_ids.h"
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
 
   const Text noReply(kNoReplyText.cp1251);
   const auto expectNoReply = [&](const char* what) {
-    if (boxes != std::vector<Text>{noReply}) {
+    // The box's first line; those under it say what the wait saw.
+    if (boxes.size() != 1 || boxes[0].substr(0, boxes[0].find('\n')) != noReply) {
       std::fprintf(stderr, "window_stall_bench: the %s did not end in \"%s\"\n", what,
                    std::string(kNoReplyText.utf8).c_str());
       return false;
@@ -97,26 +100,39 @@ int main(int argc, char** argv) {
     boxes.clear();
     return true;
   };
-
   StallProbe probe;
-  probe.Start();
-  dialog.OnClickedWrite();
-  const double writeStallMs = probe.StopMs();
-  if (!expectNoReply("write"))
+  // The longest stall of a write and of a read.
+  const auto measure = [&](const char* how) {
+    probe.Start();
+    dialog.OnClickedWrite();
+    const double writeStallMs = probe.StopMs();
+    if (!expectNoReply("write"))
+      return false;
+    probe.Start();
+    dialog.OnClickedRead();
+    const double readStallMs = probe.StopMs();
+    if (!expectNoReply("read"))
+      return false;
+    std::printf("window stall during a write on a silent panel%s: %.1f ms / %.0f ms = %.3f\n", how,
+                writeStallMs, kStallGoalMs, writeStallMs / kStallGoalMs);
+    std::printf("window stall during a read on a silent panel%s: %.1f ms / %.0f ms = %.3f\n", how,
+                readStallMs, kStallGoalMs, readStallMs / kStallGoalMs);
+    return true;
+  };
+  if (!measure(""))
     return 1;
-  probe.Start();
-  dialog.OnClickedRead();
-  const double readStallMs = probe.StopMs();
-  if (!expectNoReply("read"))
-    return 1;
+  {
+    // Again with the exchange log open beside the dialog, painting each line as it comes.
+    ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), nullptr);
+    exchangeLog.Open();
+    QApplication::processEvents();
+    if (!measure(", the exchange log open"))
+      return 1;
+  }
 
   dialog.OnDestroy();
   window.SetEventSink(nullptr);
 
-  std::printf("window stall during a write on a silent panel: %.1f ms / %.0f ms = %.3f\n",
-              writeStallMs, kStallGoalMs, writeStallMs / kStallGoalMs);
-  std::printf("window stall during a read on a silent panel: %.1f ms / %.0f ms = %.3f\n",
-              readStallMs, kStallGoalMs, readStallMs / kStallGoalMs);
   std::printf("  (probe every %d ms; platform %s)\n", kProbeMs,
               qPrintable(QGuiApplication::platformName()));
   return 0;
