@@ -2,7 +2,8 @@
 // Any sequence of frames into the virtual panel's model: it answers each with one well-formed
 // frame or keeps silent, and its layout stays one it can show. The frames come straight from the
 // input, as function, length and payload (a frame without its address and checksum), so that
-// every input reaches the model; the frame reader's own target covers how frames are found.
+// every input reaches the model; the frame reader's own target covers how frames are found. Each
+// layout it holds has a face that can be put up, whatever family and codes came.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "fuzz/fuzz_check.h"
 #include "link/frame.h"
 #include "tools/panel/frame_reader.h"
+#include "tools/panel/panel_display.h"
 #include "tools/panel/panel_model.h"
 
 namespace {
@@ -41,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(layout.lines >= 1 && layout.lines <= 8);
     FUZZ_REQUIRE(layout.entries.size() == static_cast<std::size_t>(layout.screens * layout.lines));
     FUZZ_REQUIRE(!reaction.note.empty());
+    if (reaction.layoutStored) {
+      for (int screen = 0; screen < layout.screens; ++screen)
+        FUZZ_REQUIRE(tavik::panel::ScreenLines(layout, screen, 0).size() ==
+                     static_cast<std::size_t>(layout.lines));
+      tavik::panel::ReceivedTextsAtOdds(layout);
+    }
     if (!reaction.answer.empty())
       CheckAnswer(reaction.answer);
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "layout/line_texts.h"
 #include "link/frame.h"
 
 namespace tavik {
@@ -20,14 +21,15 @@ void AppendText(Bytes& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-// Calls `visit(screen, line, item)` for every line in force, screen by screen.
-void ForEachLine(const PanelLayout& layout, const std::function<void(int, int, int)>& visit) {
+// Calls `visit(screen, line, texts)` for every line in force, screen by screen.
+void ForEachLine(const PanelLayout& layout,
+                 const std::function<void(int, int, const LineTexts&)>& visit) {
   for (int s = 0; s < layout.screens; ++s) {
     for (int l = 0; l < layout.lines; ++l) {
       const auto code = layout.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)];
-      const auto item = OfferedItem(layout.converter, code);
-      assert(item && "the layout must pass CheckLayout first");
-      visit(s, l, *item);
+      const auto texts = TextsOfCode(layout.converter, code);
+      assert(texts && "the layout must pass CheckLayout first");
+      visit(s, l, *texts);
     }
   }
 }
@@ -63,11 +65,10 @@ std::optional<LayoutProblem> CheckLayout(const PanelLayout& layout) {
     }
   }
 
-  const auto names = NamesOf(FamilyOf(layout));
   std::vector<std::size_t> entrySizes;
   std::size_t payload = kNamesHeader;
-  ForEachLine(layout, [&](int, int, int item) {
-    entrySizes.push_back(2 + names[static_cast<std::size_t>(item)].size());
+  ForEachLine(layout, [&](int, int, const LineTexts& texts) {
+    entrySizes.push_back(2 + texts.name.size());
     payload += entrySizes.back();
   });
   if (payload <= kMaxPayload)
@@ -88,22 +89,19 @@ std::optional<LayoutProblem> CheckLayout(const PanelLayout& layout) {
 
 Bytes NamesPayload(const PanelLayout& layout) {
   const auto family = FamilyOf(layout);
-  const auto names = NamesOf(family);
   Bytes out = {
       kNamesSubfunction, static_cast<std::uint8_t>(family), static_cast<std::uint8_t>(layout.time),
       static_cast<std::uint8_t>(layout.screens - 1), static_cast<std::uint8_t>(layout.lines)};
-  ForEachLine(layout, [&](int s, int l, int item) {
+  ForEachLine(layout, [&](int s, int l, const LineTexts& texts) {
     out.push_back(layout.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)]);
-    AppendText(out, names[static_cast<std::size_t>(item)]);
+    AppendText(out, texts.name);
   });
   return out;
 }
 
 Bytes UnitsPayload(const PanelLayout& layout) {
-  const auto units = UnitsOf(FamilyOf(layout));
   Bytes out = {kUnitsSubfunction};
-  ForEachLine(layout,
-              [&](int, int, int item) { AppendText(out, units[static_cast<std::size_t>(item)]); });
+  ForEachLine(layout, [&](int, int, const LineTexts& texts) { AppendText(out, texts.unit); });
   return out;
 }
 

@@ -32,7 +32,7 @@ expect() {
   fi
 }
 
-expect "commands and options" "--help --version -h ports read test write" ""
+expect "commands and options" "--help --version -h ports read show test write" ""
 expect "a command by its start" "write" "wr"
 expect "write's options" "--help --port --trace --verify" "write" "--"
 expect "test's options" "--frames --help --port --trace" "test" "--"
@@ -41,6 +41,8 @@ expect "read's options" "--help --output --port --trace" "read" "--"
 expect "options after a value" "--help --output --port --trace" "read" "--port" "/dev/ttyS0" "--"
 expect "layout files and folders for write" "pellan.json sub" "write" "--port" "/dev/ttyS0" ""
 expect "write's file by its start" "pellan.json" "write" "--port" "/dev/ttyS0" "pe"
+expect "layout files and folders for show" "pellan.json sub" "show" ""
+expect "show's options" "--help" "show" "--"
 expect "any file after --output" "notes.txt" "read" "--port" "/dev/ttyS0" "-o" "no"
 expect "a port by its path" "./sub" "write" "--port" "./su"
 expect "no guess at a frame count" "" "test" "--frames" ""

@@ -218,6 +218,63 @@ TEST(PanelDisplay, ShowsControlCharactersOfReceivedTextsEscaped) {
     EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
     EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
   }
+  // The monitor's note quotes what came, escaped.
+  EXPECT_EQ(ReceivedTextsAtOdds(layout),
+            "1 line carries other texts than its code's; screen 1 line 1 (code 0) came as "
+            "\"\\x1b[2J\\x1b]0;x\\x07\" \"\\x1b[H\", shown as \"Ua\" \"V\"");
+}
+
+// The panel puts up the face every view shares, from the family and the codes it holds: a
+// received text that is not its code's is no part of it.
+TEST(PanelDisplay, DrawsTheSharedFaceOfTheCodesHeld) {
+  struct Case {
+    const char* what;
+    std::uint8_t family;
+    std::vector<std::uint8_t> codes;
+    std::vector<std::string> names, units;
+  };
+  const Case cases[] = {
+      {"battery", 2, {0, 1, 2}, {"Ibat", "Ubat", "Qbat"}, {"A", "V", "Ah"}},
+      {"two-channel", 1, {34, 0, 255}, {"ETA", "Udc1", "пусто"}, {"%", "V", ""}},
+      {"three-phase", 0, {29, 37, 200}, {"F", "DPF", "пусто"}, {"Hz", "", ""}},
+      {"a family no converter has", 7, {0, 1, 255}, {"код 0", "код 1", "код 255"}, {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout layout{.family = c.family, .seconds = 2, .screens = 1, .lines = 3, .entries = {}};
+    for (const auto code : c.codes)
+      layout.entries.push_back({code, "Xx", "yy"});
+    const auto lines = ScreenLines(layout, 0, 0);
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      EXPECT_EQ(lines[l].rfind(c.names[l] + " ", 0), 0u) << lines[l];
+      if (!c.units[l].empty()) {
+        EXPECT_EQ(lines[l].substr(lines[l].size() - c.units[l].size() - 1), " " + c.units[l])
+            << lines[l];
+      }
+      EXPECT_EQ(lines[l].find("Xx"), std::string::npos) << lines[l];
+      EXPECT_EQ(lines[l].find("yy"), std::string::npos) << lines[l];
+    }
+    EXPECT_NE(ReceivedTextsAtOdds(layout), "");
+  }
+  // An empty line has no reading; a parameter has one.
+  Layout layout{.family = 2, .seconds = 5, .screens = 1, .lines = 3, .entries = {}};
+  for (const std::uint8_t code : {0, 255, 1})
+    layout.entries.push_back({code, "", ""});
+  const auto lines = ScreenLines(layout, 0, 0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "пусто" + std::string(13, ' ')) << "no reading, the blank unit kept";
+  EXPECT_NE(lines[0].find_first_of("0123456789"), std::string::npos) << lines[0];
+}
+
+TEST(PanelDisplay, NotesOnlyTheTextsThatAreNotTheirCodes) {
+  EXPECT_EQ(ReceivedTextsAtOdds(StartupLayout()), "") << "the program's own texts";
+  Layout layout = StartupLayout();
+  layout.entries[11].unit = "kV";  // screen 2, line 4
+  layout.entries[39].name = "Ix";
+  EXPECT_EQ(ReceivedTextsAtOdds(layout),
+            "2 lines carry other texts than their codes'; screen 2 line 4 (code 3) came as "
+            "\"Uf.cp\" \"kV\", shown as \"Uf.cp\" \"V\"");
 }
 
 }  // namespace

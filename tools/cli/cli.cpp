@@ -38,8 +38,10 @@ class FlagNamesAsTyped : public CLI::Formatter {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, Context& context) {
-  CLI::App app{"Writes, reads and tests the layout of a tavik display panel on a serial port.",
-               "tavik-cli"};
+  CLI::App app{
+      "Writes, reads and tests the layout of a tavik display panel on a serial port, and\n"
+      "shows the face a layout file puts on it.",
+      "tavik-cli"};
   app.formatter(std::make_shared<FlagNamesAsTyped>());
   FollowConventions(app, TAVIK_VERSION);
   app.require_subcommand(1);
@@ -74,6 +76,18 @@ int Run(const std::vector<std::string>& args, Context& context) {
                        "undecodable reply, 2 bad file or argument (nothing sent), 3 the port\n"
                        "cannot be opened (the message says why), 4 --verify found a difference,\n"
                        "5 the --trace file could not be written whole.");
+
+  ShowOptions show;
+  auto* showCommand =
+      app.add_subcommand("show", "Print the panel's face for a layout file, without a port");
+  showCommand->add_option("FILE", show.file, "Layout file; - for standard input")
+      ->type_name("")
+      ->required();
+  showCommand->footer(std::string(kLayoutFileHelp) +
+                      "Prints the converter, the time, the lines and the screens, then every\n"
+                      "screen's names and units as the panel will show them.\n"
+                      "Exit codes: 0 shown, 2 bad file or argument, 5 standard output could not\n"
+                      "be written whole.");
 
   ReadOptions read;
   auto* readCommand = app.add_subcommand("read", "Read the panel's layout as a layout file");
@@ -127,6 +141,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
   const PrefixLines named(context.err, app.get_name() + ": ");
   if (portsCommand->parsed())
     return ListPorts(ports, context);
+  if (showCommand->parsed())
+    return ShowCommand(show, context);
 
   std::optional<TraceOutput> trace;
   const bool tracing = std::any_of(traceOptions.begin(), traceOptions.end(),

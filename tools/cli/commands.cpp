@@ -20,6 +20,7 @@
 #include "link/outcome_texts.h"
 #include "link/traced_port.h"
 #include "text/byte_count.h"
+#include "tools/cli/face_text.h"
 #include "tools/cli/layout_input.h"
 #include "tools/cli/output_file.h"
 
@@ -149,6 +150,16 @@ int WriteCommand(const WriteOptions& options, Context& context) {
   for (const auto& diff : diffs)
     context.out << DescribeDifference(diff) << '\n';
   return diffs.empty() ? kExitOk : kExitMismatch;
+}
+
+// The face a write would put up, from the file alone: the same checks as a write, no port.
+int ShowCommand(const ShowOptions& options, Context& context) {
+  int loadCode = kExitOk;
+  const auto layout = LoadLayout(options.file, context, loadCode);
+  if (!layout)
+    return loadCode;
+  context.out << FaceText(*layout);
+  return FlushChecked(context.out, "standard output", context.err) ? kExitOk : kExitOutputFailed;
 }
 
 int ReadCommand(const ReadOptions& options, Context& context) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The four commands of tavik-cli, each returning its exit code.
+// The five commands of tavik-cli, each returning its exit code.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,10 @@ struct WriteOptions {
   bool verify = false;
 };
 
+struct ShowOptions {
+  std::string file;  // "-" for standard input
+};
+
 struct ReadOptions {
   std::string port;
   std::string output;  // empty or "-" for standard output
@@ -31,6 +35,7 @@ struct TestOptions {
 
 int ListPorts(const PortsOptions& options, Context& context);  // tools/cli/ports_command.cpp
 int WriteCommand(const WriteOptions& options, Context& context);
+int ShowCommand(const ShowOptions& options, Context& context);
 int ReadCommand(const ReadOptions& options, Context& context);
 int TestCommand(const TestOptions& options, Context& context);
 

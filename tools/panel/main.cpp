@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "layout/screen_cycle.h"
 #include "link/exchange_log.h"
 #include "link/frame.h"
 #include "link/frame_description.h"
@@ -319,10 +320,12 @@ int Run(const PanelOptions& options) {
   FrameReader reader;
   PanelModel model;
   PanelTrace trace(options.trace);
-  int screen = 0;
+  // The face cycles as the shared screen cycle says, counted from when the layout took effect.
+  auto inForceSince = Clock::now();
+  std::int64_t screenChangesShown = 0;
   unsigned tick = 0;
-  ShowScreen(model.layout(), screen, tick);
-  auto nextScreenAt = Clock::now() + std::chrono::seconds(std::max<int>(1, model.layout().seconds));
+  ShowScreen(model.layout(), ScreenShownAt(InForce(model.layout()), 0), tick);
+  auto nextScreenAt = inForceSince + milliseconds(ScreenPeriodMs(InForce(model.layout())));
   auto lastByteAt = Clock::now();
   auto lastTestAt = Clock::time_point{};
   std::size_t skippedShown = 0;
@@ -389,19 +392,27 @@ int Run(const PanelOptions& options) {
       }
       Answer(terminal.master(), reaction, options, chatter, trace);
       if (reaction.layoutStored) {
-        screen = -1;  // the new layout from its first screen, at once
-        nextScreenAt = Clock::now();
+        if (const std::string odd = ReceivedTextsAtOdds(model.layout()); !odd.empty())
+          std::printf("   (%s)\n", odd.c_str());
+        inForceSince = Clock::now();  // the new layout from its first screen, at once
+        screenChangesShown = -1;
+        nextScreenAt = inForceSince;
       }
     }
     if (chatter.on && (options.lineRate || (ready > 0 && (pfd.revents & POLLOUT))))
       chatter.TalkOn(terminal.master(), options.lineRate);
     if (Clock::now() >= nextScreenAt) {
-      const Layout& layout = model.layout();
-      screen = (screen + 1) % std::max(1, layout.screens);
-      ++tick;
-      if (Clock::now() - lastTestAt > kTestShownFor)
-        ShowScreen(layout, screen, tick);
-      nextScreenAt = Clock::now() + std::chrono::seconds(std::max<int>(1, layout.seconds));
+      const PanelLayout inForce = InForce(model.layout());
+      const auto elapsed =
+          std::chrono::duration_cast<milliseconds>(Clock::now() - inForceSince).count();
+      const std::int64_t changes = ScreenChangesAt(inForce, elapsed);
+      if (changes != screenChangesShown) {
+        screenChangesShown = changes;
+        ++tick;
+        if (Clock::now() - lastTestAt > kTestShownFor)
+          ShowScreen(model.layout(), ScreenShownAt(inForce, elapsed), tick);
+      }
+      nextScreenAt = inForceSince + milliseconds((changes + 1) * ScreenPeriodMs(inForce));
     }
   }
   std::puts("tavik-panel: stopped");

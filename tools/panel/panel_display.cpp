@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "layout/panel_face.h"
+
 namespace tavik::panel {
 
 namespace {
@@ -21,7 +23,7 @@ constexpr Scale kScales[] = {
 };
 constexpr Scale kRatio{" ", 0.97, 0.02, 2};  // power factors and the like carry no unit
 
-const Scale& ScaleOf(const Text& unit) {
+const Scale& ScaleOf(const std::string& unit) {
   for (const auto& scale : kScales) {
     if (unit == scale.unit)
       return scale;
@@ -31,9 +33,9 @@ const Scale& ScaleOf(const Text& unit) {
 
 }  // namespace
 
-std::string VisibleText(const Text& text) {
+std::string VisibleUtf8(std::string_view utf8) {
   std::string shown;
-  for (const char c : text) {
+  for (const char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
       char escaped[8];
@@ -42,13 +44,17 @@ std::string VisibleText(const Text& text) {
     } else if (c == '\\') {
       shown += "\\\\";
     } else {
-      shown += Cp1251ToUtf8(Text(1, c));
+      shown += c;
     }
   }
   return shown;
 }
 
-double PlausibleReading(const Text& unit, std::uint8_t code, unsigned tick) {
+std::string VisibleText(const Text& text) {
+  return VisibleUtf8(Cp1251ToUtf8(text));  // the controls and the backslash are the same bytes
+}
+
+double PlausibleReading(const std::string& unit, std::uint8_t code, unsigned tick) {
   const Scale& scale = ScaleOf(unit);
   // A small deterministic wobble in -1..1.
   const double wobble = static_cast<double>((code * 37u + tick * 11u) % 21u) / 10.0 - 1.0;
@@ -57,24 +63,51 @@ double PlausibleReading(const Text& unit, std::uint8_t code, unsigned tick) {
 
 std::vector<std::string> ScreenLines(const Layout& layout, int screen, unsigned tick) {
   std::vector<std::string> lines;
-  if (screen < 0 || screen >= layout.screens)
+  const PanelFace face = FaceOf(InForce(layout));
+  if (screen < 0 || screen >= static_cast<int>(face.screens.size()))
     return lines;
-  for (int l = 0; l < layout.lines; ++l) {
-    const LineEntry& entry = layout.At(screen, l);
-    const std::string name = VisibleText(entry.name);
-    const std::string unit = VisibleText(entry.unit);
+  for (const FaceLine& shown : face.screens[static_cast<std::size_t>(screen)].lines) {
+    const std::string name = VisibleUtf8(shown.name);
+    const std::string unit = VisibleUtf8(shown.unit);
     char value[32];
-    if (entry.code == 255) {
+    if (shown.code == kEmptyCode || !shown.offered) {
       std::snprintf(value, sizeof value, "%s", "");
     } else {
-      std::snprintf(value, sizeof value, "%.*f", ScaleOf(entry.unit).decimals,
-                    PlausibleReading(entry.unit, entry.code, tick));
+      std::snprintf(value, sizeof value, "%.*f", ScaleOf(shown.unit).decimals,
+                    PlausibleReading(shown.unit, shown.code, tick));
     }
     char line[96];
     std::snprintf(line, sizeof line, "%-6s %10s %s", name.c_str(), value, unit.c_str());
     lines.emplace_back(line);
   }
   return lines;
+}
+
+std::string ReceivedTextsAtOdds(const Layout& layout) {
+  const PanelFace face = FaceOf(InForce(layout));
+  int odd = 0;
+  std::string first;
+  for (int s = 0; s < static_cast<int>(face.screens.size()); ++s) {
+    const auto& lines = face.screens[static_cast<std::size_t>(s)].lines;
+    for (int l = 0; l < static_cast<int>(lines.size()); ++l) {
+      const FaceLine& shown = lines[static_cast<std::size_t>(l)];
+      const LineEntry& received = layout.At(s, l);
+      if (Cp1251ToUtf8(received.name) == shown.name && Cp1251ToUtf8(received.unit) == shown.unit)
+        continue;
+      if (odd++ == 0) {
+        first = "screen " + std::to_string(s + 1) + " line " + std::to_string(l + 1) + " (code " +
+                std::to_string(shown.code) + ") came as \"" + VisibleText(received.name) + "\" \"" +
+                VisibleText(received.unit) + "\", shown as \"" + VisibleUtf8(shown.name) + "\" \"" +
+                VisibleUtf8(shown.unit) + "\"";
+      }
+    }
+  }
+  if (odd == 0)
+    return {};
+  return std::to_string(odd) +
+         (odd == 1 ? " line carries other texts than its code's"
+                   : " lines carry other texts than their codes'") +
+         "; " + first;
 }
 
 std::string TestLine(const ShownCounter& test) {

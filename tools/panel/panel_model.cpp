@@ -90,6 +90,19 @@ Layout StartupLayout() {
   return layout;
 }
 
+PanelLayout InForce(const Layout& layout) {
+  PanelLayout shown;
+  shown.converter = ConverterOfFamily(layout.family).value_or(-1);
+  shown.time = layout.seconds;
+  shown.screens = layout.screens;
+  shown.lines = layout.lines;
+  for (int s = 0; s < layout.screens; ++s) {
+    for (int l = 0; l < layout.lines; ++l)
+      shown.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)] = layout.At(s, l).code;
+  }
+  return shown;
+}
+
 Bytes LayoutAnswer(const Layout& layout) {
   Bytes payload{layout.family, layout.seconds, static_cast<std::uint8_t>(layout.screens - 1),
                 static_cast<std::uint8_t>(layout.lines)};

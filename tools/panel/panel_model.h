@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/panel_layout.h"
 #include "link/serial_port.h"
 #include "text/cp1251.h"
 #include "tools/panel/frame_reader.h"
@@ -34,6 +35,11 @@ struct Layout {
 
 // What the panel holds when it leaves the factory: the program's own start-up layout.
 Layout StartupLayout();
+
+// The layout held, in the terms every view of the face takes: the family's first converter, whose
+// lists offer all of the family's parameters; an unknown family has none, and its lines show
+// their codes.
+PanelLayout InForce(const Layout& layout);
 
 // The display test counter the panel shows, from the last test frame it received.
 struct ShownCounter {
