@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -22,6 +21,7 @@
 
 #include "gui/exchange_log_file.h"
 #include "gui/qt_text.h"
+#include "gui/save_file_dialog.h"
 #include "gui/window_placement.h"
 #include "link/exchange_log.h"
 
@@ -40,13 +40,8 @@ constexpr int kNarrowestColumns = 48;  // the time and a short frame's bytes
 constexpr int kShowSettlesMs = 400;
 
 QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
-  QFileDialog dialog(&parent, QStringLiteral("Сохранить журнал обмена"), suggested, kFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("log"));
-  dialog.selectFile(suggested);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return {};
-  return dialog.selectedFiles().constFirst();
+  return ChooseFileToSave(parent, QStringLiteral("Сохранить журнал обмена"), suggested, kFilter,
+                          QStringLiteral("log"));
 }
 
 QList<QRect> ScreenAreas() {

@@ -28,6 +28,7 @@
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
 #include "gui/recovery_file.h"
+#include "gui/save_file_dialog.h"
 
 namespace tavik {
 
@@ -41,13 +42,8 @@ QString DefaultChooseToOpen(QWidget& parent, const QString& folder) {
 }
 
 QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
-  QFileDialog dialog(&parent, QStringLiteral("Сохранить макет"), suggested, kFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("json"));
-  dialog.selectFile(suggested);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return {};
-  return dialog.selectedFiles().constFirst();
+  return ChooseFileToSave(parent, QStringLiteral("Сохранить макет"), suggested, kFilter,
+                          QStringLiteral("json"));
 }
 
 LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileName) {
