@@ -17,13 +17,13 @@ namespace {
 constexpr qreal kCaptionHeight = 24;
 constexpr qreal kLineHeight = 22;
 constexpr qreal kPadding = 8;
-constexpr qreal kNameWidth = 78;
-constexpr qreal kReadingWidth = 84;
-constexpr qreal kUnitWidth = 52;
+constexpr qreal kNameWidth = 64;
+constexpr qreal kReadingWidth = 66;
+constexpr qreal kUnitWidth = 40;
 constexpr qreal kScreenWidth = 2 * kPadding + kNameWidth + kReadingWidth + kUnitWidth + 12;
 constexpr qreal kGap = 14;
 constexpr qreal kFootHeight = 26;  // the sample caption
-constexpr qreal kFontPixels = 14;
+constexpr qreal kFontPixels = 15;
 
 qreal ScreenHeight(int lines) {
   return kCaptionHeight + 2 * kPadding + std::max(1, lines) * kLineHeight;
@@ -80,7 +80,7 @@ void PaintScreen(QPainter& painter, const QRectF& place, int number, const FaceS
   painter.setFont(bold);
   painter.setPen(marked ? palette.color(QPalette::HighlightedText)
                         : palette.color(QPalette::ButtonText));
-  const QString title = marked ? QStringLiteral("Экран %1 — на панели сейчас").arg(number)
+  const QString title = marked ? QStringLiteral("Экран %1 — сейчас").arg(number)
                                : QStringLiteral("Экран %1").arg(number);
   painter.drawText(caption.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    title);

@@ -30,7 +30,7 @@ const QString kLastFolderKey = QStringLiteral("panelView/lastFolder");
 const QString kImageFilter = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 constexpr int kShowSettlesMs = 400;  // as for the exchange log
-constexpr QSize kFirstSize(600, 420);
+constexpr int kFirstWidth = 760;
 constexpr int kNarrowest = 320;
 
 QList<QRect> ScreenAreas() {
@@ -142,7 +142,8 @@ void PanelViewWindow::PlaceBesideDialog() {
   const QMargins frame(
       dialogInside.left() - dialogFrame.left(), dialogInside.top() - dialogFrame.top(),
       dialogFrame.right() - dialogInside.right(), dialogFrame.bottom() - dialogInside.bottom());
-  const QSize frameSize = kFirstSize.grownBy(frame).expandedTo(sizeHint().grownBy(frame));
+  // As tall as the dialog and wide enough for three screens a row at the dialog's text size.
+  const QSize frameSize(kFirstWidth + frame.left() + frame.right(), dialogFrame.height());
   const QRect placed =
       BesideOnScreen(dialogFrame, frameSize, kNarrowest, dialog_.screen()->availableGeometry());
   resize(placed.size().shrunkBy(frame));
