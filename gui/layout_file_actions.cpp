@@ -177,7 +177,7 @@ QList<QAction*> LayoutFileActions::MenuActions() const {
 void LayoutFileActions::OnNotify(ControlId control, Notification code) {
   if (target_ != nullptr)
     target_->OnNotify(control, code);
-  RefreshTitle();
+  Refresh();
 }
 
 void LayoutFileActions::OnTimerTick(int timer) {
@@ -188,7 +188,7 @@ void LayoutFileActions::OnTimerTick(int timer) {
 void LayoutFileActions::OnOkCommand() {
   if (target_ != nullptr)
     target_->OnOkCommand();
-  RefreshTitle();
+  Refresh();
 }
 
 void LayoutFileActions::OnCancelCommand() {
@@ -275,7 +275,7 @@ bool LayoutFileActions::OpenFile(const QString& path) {
   RememberFolder(path);
   const bool opened = document_.Open(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), name);
-  RefreshTitle();
+  Refresh();
   return opened;
 }
 
@@ -315,11 +315,22 @@ bool LayoutFileActions::SaveTo(const QString& path) {
   }
   document_.Saved(name, *text);
   RememberFolder(path);
-  RefreshTitle();
+  Refresh();
   return true;
 }
 
 // --- Title and settings ---------------------------------------------------------------------
+
+void LayoutFileActions::Refresh() {
+  RefreshTitle();
+  if (afterEachEvent)
+    afterEachEvent();
+}
+
+QString LayoutFileActions::FileName() const {
+  const QString path = QString::fromStdString(document_.Path());
+  return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+}
 
 void LayoutFileActions::RefreshTitle() {
   QDialog& dialog = window_.Dialog();
@@ -347,7 +358,7 @@ void LayoutFileActions::OfferKeptWork() {
   kept.Remove();
   if (take)
     document_.OpenUnsaved(*text);
-  RefreshTitle();
+  Refresh();
 }
 
 QString LayoutFileActions::LastFolder() const {

@@ -58,6 +58,11 @@ class LayoutFileActions final : public QObject, public WindowEvents {
 
   // The window's title: the template's caption, after the file's name and its unsaved mark.
   void RefreshTitle();
+  // After every event passed on, and every file opened, saved or taken back, with the title: what
+  // else shows the layout follows it here.
+  std::function<void()> afterEachEvent;
+  // The name of the layout's file, without its folder; empty when it stands in no file.
+  QString FileName() const;
   QString LastFolder() const;
   // The settings file the window keeps what it remembers in; none when it is no regular file.
   QSettings* Settings() const { return settings_.get(); }
@@ -80,6 +85,7 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   // Whether the layout shown may go: it stands where it last stood (the start, a file opened or
   // saved, the panel written or read), or the user saved it or gave it up.
   bool MayLeaveFile();
+  void Refresh();
   void RememberFolder(const QString& path);
 
   QtWindow& window_;

@@ -22,6 +22,8 @@ struct PanelLayout {
   int screens = 1;    // kMinScreens..kMaxScreens
   int lines = 8;      // 3 or kMaxLines
   ScreenGrid codes{};
+
+  bool operator==(const PanelLayout&) const = default;
 };
 
 // The list position of a line's code under the layout's converter, or nullopt when the

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev libqt6serialport6
   qt6-translations-l10n   # Qt's own dialogs, buttons and menus in Russian, as the window is
+  qt6-svg-dev         # "Вид панели" saved as SVG (QSvgGenerator); printing is in qt6-base-dev
   nlohmann-json3-dev libcli11-dev   # layout files and the command-line tool
   fonts-liberation    # Liberation Serif: Times New Roman's metrics, for the dialog's proportions
   xvfb xauth          # a display for the window where the machine has none

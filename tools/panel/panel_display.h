@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/sample_reading.h"  // PlausibleReading, which the readings are
 #include "tools/panel/panel_model.h"
 
 namespace tavik::panel {
@@ -14,10 +15,6 @@ namespace tavik::panel {
 // The lines of `screen` (0-based) as UTF-8 text: name, reading, unit, as the face of the layout
 // held has them. `tick` makes the readings wander a little from one showing to the next.
 std::vector<std::string> ScreenLines(const Layout& layout, int screen, unsigned tick);
-
-// A plausible reading for a unit (ASCII in both code pages), e.g. about 230 for "V" and 50 for
-// "Hz".
-double PlausibleReading(const std::string& unit, std::uint8_t code, unsigned tick);
 
 // A received text (Windows-1251) as UTF-8 the terminal shows as it stands: control characters
 // and DEL written as \x1b and the like, a backslash as \\, so that a name can never move the

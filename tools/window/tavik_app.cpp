@@ -17,6 +17,7 @@
 #include "gui/app_icon.h"
 #include "gui/classic_look.h"
 #include "gui/exchange_log_window.h"
+#include "gui/panel_view_window.h"
 #include "gui/port_choice.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
@@ -110,13 +111,22 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
                         [&ports](const std::string& name) { ports.AddPort(name); });
   // Made after the dialog and gone before it: it takes the entries of the dialog's log.
   ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), layoutFiles.actions().Settings());
+  PanelViewWindow panelView(
+      window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
+      [&layoutFiles](int screen) { layoutFiles.shortcuts().ClickScreen(screen); },
+      layoutFiles.actions().Settings());
+  panelView.fileName = [&layoutFiles] { return layoutFiles.actions().FileName(); };
+  layoutFiles.actions().afterEachEvent = [&panelView] { panelView.Follow(); };
   dialog.OnInitDialog();
   layoutFiles.files().NoteKept();
 
   if (options.screenshotFile.isEmpty()) {
     const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
     // Once the window shows: the log beside it, as the last run left it.
-    QTimer::singleShot(0, &window.Dialog(), [&exchangeLog] { exchangeLog.RestoreRemembered(); });
+    QTimer::singleShot(0, &window.Dialog(), [&exchangeLog, &panelView] {
+      exchangeLog.RestoreRemembered();
+      panelView.RestoreRemembered();
+    });
     // Once the window shows: work kept when a signal ended the last run is offered back.
     QTimer::singleShot(0, &window.Dialog(),
                        [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
@@ -124,9 +134,11 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
     window.Exec();  // the result is of no interest
     portChoice.RememberChosen();
     exchangeLog.Remember();
+    panelView.Remember();
   } else if (!SaveScreenshot(window, options.screenshotFile)) {
     exitCode_ = 1;
   }
+  layoutFiles.actions().afterEachEvent = nullptr;
   dialog.OnDestroy();
   return false;
 }

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/panel_view_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "gui/qt_text.h"
+#include "gui/save_file_dialog.h"
+#include "gui/window_placement.h"
+#include "layout/screen_cycle.h"
+
+namespace tavik {
+
+namespace {
+
+const QString kOpenKey = QStringLiteral("panelView/open");
+const QString kGeometryKey = QStringLiteral("panelView/geometry");
+const QString kLastFolderKey = QStringLiteral("panelView/lastFolder");
+const QString kImageFilter = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
+const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+constexpr int kShowSettlesMs = 400;  // as for the exchange log
+constexpr int kFirstWidth = 760;
+constexpr int kNarrowest = 320;
+
+QList<QRect> ScreenAreas() {
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens())
+    areas.append(screen->geometry());
+  return areas;
+}
+
+QString DefaultChooseToSave(QWidget& parent, const QString& title, const QString& suggested,
+                            const QString& filter, const QString& suffix) {
+  return ChooseFileToSave(parent, title, suggested, filter, suffix);
+}
+
+bool DefaultChoosePrinter(QPrinter& printer, QWidget& parent) {
+  QPrintDialog dialog(&printer, &parent);
+  dialog.setWindowTitle(QStringLiteral("Печать макета"));
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+PanelViewWindow::PanelViewWindow(QWidget& dialog, std::function<PanelLayout()> shownLayout,
+                                 std::function<void(int screen)> showScreen, QSettings* settings)
+    : QWidget(&dialog, Qt::Window),
+      chooseFileToSave(DefaultChooseToSave),
+      choosePrinter(DefaultChoosePrinter),
+      presentBox(ShowMessageBox),
+      dialog_(dialog),
+      shownLayout_(std::move(shownLayout)),
+      settings_(settings),
+      face_(new PanelFaceWidget(this)),
+      toggle_(new QAction(QStringLiteral("Вид панели"), this)) {
+  setWindowTitle(QStringLiteral("Вид панели"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  face_->onScreenClicked = std::move(showScreen);
+
+  const auto button = [this](const QString& text, void (PanelViewWindow::*run)()) {
+    auto* made = new QPushButton(text, this);
+    connect(made, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+    return made;
+  };
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(
+      button(QStringLiteral("Сохранить изображение…"), &PanelViewWindow::SaveImageChosen));
+  buttons->addWidget(button(QStringLiteral("Сохранить PDF…"), &PanelViewWindow::SavePdfChosen));
+  buttons->addWidget(button(QStringLiteral("Печать…"), &PanelViewWindow::PrintChosen));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(face_, 1);
+  layout->addLayout(buttons);
+
+  toggle_->setCheckable(true);
+  toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  toggle_->setShortcutContext(Qt::WindowShortcut);
+  connect(toggle_, &QAction::triggered, this, [this] { Toggle(); });
+  dialog_.addAction(toggle_);
+  dialog_.setContextMenuPolicy(Qt::ActionsContextMenu);
+  addAction(toggle_);
+
+  connect(&screenTimer_, &QTimer::timeout, this, [this] { NextScreen(); });
+}
+
+void PanelViewWindow::Follow() {
+  const PanelLayout shown = shownLayout_();
+  if (drawn_ == shown)
+    return;
+  drawn_ = shown;
+  marked_ = 0;
+  screenTimer_.start(static_cast<int>(ScreenPeriodMs(shown)));
+  Redraw();
+}
+
+void PanelViewWindow::NextScreen() {
+  if (!drawn_)
+    return;
+  const int screens = static_cast<int>(face_->Face().screens.size());
+  marked_ = screens > 0 ? (marked_ + 1) % screens : 0;
+  Redraw();
+}
+
+void PanelViewWindow::Redraw() {
+  face_->Show(FaceOf(*drawn_), marked_);
+}
+
+void PanelViewWindow::Open() {
+  if (isVisible())
+    return;
+  if (!placed_)
+    PlaceBesideDialog();
+  QWidget* active = QApplication::activeWindow();
+  keepActive_ = active != this ? active : nullptr;
+  Follow();
+  show();
+  QTimer::singleShot(kShowSettlesMs, this, [this] { keepActive_ = nullptr; });
+}
+
+void PanelViewWindow::Toggle() {
+  if (isVisible()) {
+    hide();
+  } else {
+    Open();
+  }
+}
+
+void PanelViewWindow::PlaceBesideDialog() {
+  const QRect dialogFrame = dialog_.frameGeometry();
+  const QRect dialogInside = dialog_.geometry();
+  const QMargins frame(
+      dialogInside.left() - dialogFrame.left(), dialogInside.top() - dialogFrame.top(),
+      dialogFrame.right() - dialogInside.right(), dialogFrame.bottom() - dialogInside.bottom());
+  // As tall as the dialog and wide enough for three screens a row at the dialog's text size.
+  const QSize frameSize(kFirstWidth + frame.left() + frame.right(), dialogFrame.height());
+  const QRect placed =
+      BesideOnScreen(dialogFrame, frameSize, kNarrowest, dialog_.screen()->availableGeometry());
+  resize(placed.size().shrunkBy(frame));
+  move(placed.topLeft());
+  placed_ = true;
+}
+
+void PanelViewWindow::RestoreRemembered() {
+  if (settings_ == nullptr)
+    return;
+  const QRect geometry = settings_->value(kGeometryKey).toRect();
+  if (geometry.isValid() && ShowsOnAScreen(geometry, ScreenAreas())) {
+    setGeometry(geometry);
+    placed_ = true;
+  }
+  if (settings_->value(kOpenKey).toBool())
+    Open();
+}
+
+void PanelViewWindow::Remember() {
+  if (settings_ == nullptr)
+    return;
+  settings_->setValue(kOpenKey, isVisible());
+  if (placed_)
+    settings_->setValue(kGeometryKey, geometry());
+  settings_->sync();
+}
+
+SheetContent PanelViewWindow::Sheet() const {
+  return {drawn_.value_or(shownLayout_()), fileName ? fileName() : QString()};
+}
+
+void PanelViewWindow::SaveImageChosen() {
+  const QString path =
+      chooseFileToSave(*this, QStringLiteral("Сохранить изображение панели"),
+                       Suggested(QStringLiteral("png")), kImageFilter, QStringLiteral("png"));
+  if (!path.isEmpty() && SaveImageTo(path))
+    RememberFolder(path);
+}
+
+void PanelViewWindow::SavePdfChosen() {
+  const QString path =
+      chooseFileToSave(*this, QStringLiteral("Сохранить PDF панели"),
+                       Suggested(QStringLiteral("pdf")), kPdfFilter, QStringLiteral("pdf"));
+  if (!path.isEmpty() && SavePdfTo(path))
+    RememberFolder(path);
+}
+
+QString PanelViewWindow::Suggested(const QString& suffix) const {
+  // Named after the layout's file, where the last sheet went.
+  const QString folder =
+      settings_ != nullptr ? settings_->value(kLastFolderKey).toString() : QString();
+  const QString name = fileName ? QFileInfo(fileName()).completeBaseName() : QString();
+  return QDir(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath())
+      .filePath((name.isEmpty() ? QStringLiteral("макет панели") : name) + u'.' + suffix);
+}
+
+void PanelViewWindow::RememberFolder(const QString& path) {
+  if (settings_ == nullptr)
+    return;
+  settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+  settings_->sync();
+}
+
+void PanelViewWindow::PrintChosen() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (choosePrinter(printer, *this) && !PrintSheet(printer, Sheet()))
+    TellNotSaved(printer.printerName(), QStringLiteral("принтер не начал печать"));
+}
+
+bool PanelViewWindow::SaveImageTo(const QString& path) {
+  if (const auto reason = SaveSheetImage(path, Sheet())) {
+    TellNotSaved(path, *reason);
+    return false;
+  }
+  return true;
+}
+
+bool PanelViewWindow::SavePdfTo(const QString& path) {
+  if (const auto reason = SaveSheetPdf(path, Sheet())) {
+    TellNotSaved(path, *reason);
+    return false;
+  }
+  return true;
+}
+
+void PanelViewWindow::TellNotSaved(const QString& path, const QString& reason) {
+  presentBox(*this,
+             Text("Вид панели не сохранён: "_cp) + SystemText(path.toStdString()) + "\n\n" +
+                 SystemText(reason.toStdString()),
+             ToCp1251(QGuiApplication::applicationDisplayName()), BoxIcon::kWarning);
+}
+
+bool PanelViewWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+      toggle_->setChecked(isVisible());
+      if (!isVisible())
+        keepActive_ = nullptr;
+      break;
+    case QEvent::WindowActivate:
+      if (keepActive_ && keepActive_->isVisible())
+        keepActive_->activateWindow();
+      keepActive_ = nullptr;
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+      keepActive_ = nullptr;  // the user has taken this window on
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+}  // namespace tavik
