@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes from an RFC 2217 server into the client's Telnet codec: the first byte says where to
-// cut the rest into chunks. However it is cut, the codec reads the same data, requests, replies
-// and answers; it never gives more data than came, nor owes more answers than it was asked for;
-// and data or a reply it escaped itself comes back as it was.
+// cut the rest into chunks. Whole, byte by byte or in those chunks, the codec reads the same
+// data, requests, replies and answers; it never gives more data than came, nor owes more answers
+// than it was asked for; and data or a reply it escaped itself comes back as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,7 @@ void Take(TelnetCodec& codec, Read& read) {
 
 // The stream whole (`longest` 0) or in chunks of 1 to `longest` bytes, their lengths drawn from
 // a small generator seeded by `seed`, whose lowest bit also says whether the client asked first.
+// What came is taken after some chunks only: after each, the allocations would set the pace.
 Read ReadInChunks(std::span<const std::uint8_t> stream, std::uint8_t seed, std::size_t longest) {
   TelnetCodec codec;
   if (seed & 1)
@@ -50,7 +51,8 @@ Read ReadInChunks(std::span<const std::uint8_t> stream, std::uint8_t seed, std::
         longest == 0 ? stream.size()
                      : std::min<std::size_t>(stream.size(), 1 + (state >> 16) % longest);
     codec.Feed(stream.first(size));
-    Take(codec, read);
+    if ((state >> 8) % 8 == 0)
+      Take(codec, read);
     stream = stream.subspan(size);
   }
   Take(codec, read);
@@ -99,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(whole.events.size() <= stream.size() / 3);
   FUZZ_REQUIRE(whole.outgoing.size() <= 9 + stream.size());
   FUZZ_REQUIRE(ReadInChunks(stream, seed, 1) == whole);
-  FUZZ_REQUIRE(ReadInChunks(stream, seed, 7) == whole);
-  FUZZ_REQUIRE(ReadInChunks(stream, seed, 64) == whole);
+  FUZZ_REQUIRE(ReadInChunks(stream, seed, 2 + seed % 64) == whole);
 
   CheckEscapedDataComesBack(stream);
   CheckSubnegotiationComesBack(stream);
