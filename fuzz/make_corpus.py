@@ -111,3 +111,17 @@ layouts["codes"] = (b'{"converter": "DCM2", "time": 60, "screens": 2, "lines": 8
 layouts["deep_time"] = b'{"converter": "Pellan", "time": ' + b"[" * 70000 + b"]" * 70000 + b"}"
 layouts["nul_then_garbage"] = (ROOT.parent / "examples" / "pellan.json").read_bytes() + b"\0garbage"
 write("layout_file_fuzzer", layouts)
+
+# The telnet target takes its first byte for where to cut the rest (its lowest bit: whether the
+# client asked for its options first). ser2net 4.3's greeting and replies, as recorded on the wire.
+ser2net_greeting = hexbytes("ff fb 03 ff fd 03 ff fb 01 ff fe 01 ff fd 00 ff fb 00 ff fd 2c")
+ser2net_replies = hexbytes("ff fa 2c 6b 00 ff f0 ff fa 2c 65 00 00 4b 00 ff f0 ff fa 2c 67 03 ff f0"
+                           " ff fa 2c 69 07 ff f0 ff fa 2c 70 01 ff f0")
+write("telnet_fuzzer", {
+    "ser2net_session": bytes([0x01]) + ser2net_greeting + ser2net_replies + read_request,
+    "ser2net_in_use": bytes([0x03]) + ser2net_greeting + b"Port already in use\r\n",
+    "text_mode_cr_nul": bytes([0x00]) + b"\r\0a\r\nb\xff\xff\r\0",
+    "doubled_iac": bytes([0x05]) + bytes([0xFF] * 16) + hexbytes("ff fa 2c 65 00 ff ff 00 ff ff ff f0"),
+    "broken_subnegotiation": bytes([0x07]) + hexbytes("ff fa 2c 67 03 ff fb 03 ff f1 ff f9 ff f0"),
+    "long_signature": bytes([0x09]) + hexbytes("ff fa 2c 64") + b"x" * 300 + hexbytes("ff f0") + b"ok",
+})

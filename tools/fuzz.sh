@@ -23,14 +23,15 @@ bash tools/setup.sh clang-14 libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
-# The longest input each target is given: a reply or a stream of a few frames, and for layout
-# files twice the size limit the target sets, so that oversized and deeply nested files are met.
+# The longest input each target is given: a reply or a stream of a few frames, for layout
+# files twice the size limit the target sets, so that oversized and deeply nested files are met,
+# and for the Telnet stream room for a few subnegotiations longer than the codec holds.
 declare -A max_len=([read_reply_fuzzer]=1024 [read_dialog_fuzzer]=1024
                     [frame_reader_fuzzer]=1024 [panel_model_fuzzer]=1024
-                    [layout_file_fuzzer]=16384)
+                    [layout_file_fuzzer]=16384 [telnet_fuzzer]=1024)
 # The slowest first, so that the others share out the remaining cores while it runs.
 targets=(layout_file_fuzzer read_dialog_fuzzer frame_reader_fuzzer panel_model_fuzzer
-         read_reply_fuzzer)
+         read_reply_fuzzer telnet_fuzzer)
 if (($# > 0)); then
   targets=("$@")
 fi
