@@ -24,21 +24,11 @@ namespace tavik {
 
 namespace {
 
-const QString kOpenKey = QStringLiteral("panelView/open");
-const QString kGeometryKey = QStringLiteral("panelView/geometry");
 const QString kLastFolderKey = QStringLiteral("panelView/lastFolder");
 const QString kImageFilter = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
-constexpr int kShowSettlesMs = 400;  // as for the exchange log
 constexpr int kFirstWidth = 760;
 constexpr int kNarrowest = 320;
-
-QList<QRect> ScreenAreas() {
-  QList<QRect> areas;
-  for (const QScreen* screen : QGuiApplication::screens())
-    areas.append(screen->geometry());
-  return areas;
-}
 
 QString DefaultChooseToSave(QWidget& parent, const QString& title, const QString& suggested,
                             const QString& filter, const QString& suffix) {
@@ -55,17 +45,13 @@ bool DefaultChoosePrinter(QPrinter& printer, QWidget& parent) {
 
 PanelViewWindow::PanelViewWindow(QWidget& dialog, std::function<PanelLayout()> shownLayout,
                                  std::function<void(int screen)> showScreen, QSettings* settings)
-    : QWidget(&dialog, Qt::Window),
+    : SideWindow(dialog, settings, QStringLiteral("Вид панели"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                 QStringLiteral("panelView")),
       chooseFileToSave(DefaultChooseToSave),
       choosePrinter(DefaultChoosePrinter),
       presentBox(ShowMessageBox),
-      dialog_(dialog),
       shownLayout_(std::move(shownLayout)),
-      settings_(settings),
-      face_(new PanelFaceWidget(this)),
-      toggle_(new QAction(QStringLiteral("Вид панели"), this)) {
-  setWindowTitle(QStringLiteral("Вид панели"));
-  setAttribute(Qt::WA_ShowWithoutActivating);
+      face_(new PanelFaceWidget(this)) {
   face_->onScreenClicked = std::move(showScreen);
 
   const auto button = [this](const QString& text, void (PanelViewWindow::*run)()) {
@@ -83,13 +69,7 @@ PanelViewWindow::PanelViewWindow(QWidget& dialog, std::function<PanelLayout()> s
   layout->addWidget(face_, 1);
   layout->addLayout(buttons);
 
-  toggle_->setCheckable(true);
-  toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  toggle_->setShortcutContext(Qt::WindowShortcut);
-  connect(toggle_, &QAction::triggered, this, [this] { Toggle(); });
-  dialog_.addAction(toggle_);
-  dialog_.setContextMenuPolicy(Qt::ActionsContextMenu);
-  addAction(toggle_);
+  JoinDialogMenu(false);
 
   connect(&screenTimer_, &QTimer::timeout, this, [this] { NextScreen(); });
 }
@@ -116,26 +96,6 @@ void PanelViewWindow::Redraw() {
   face_->Show(FaceOf(*drawn_), marked_);
 }
 
-void PanelViewWindow::Open() {
-  if (isVisible())
-    return;
-  if (!placed_)
-    PlaceBesideDialog();
-  QWidget* active = QApplication::activeWindow();
-  keepActive_ = active != this ? active : nullptr;
-  Follow();
-  show();
-  QTimer::singleShot(kShowSettlesMs, this, [this] { keepActive_ = nullptr; });
-}
-
-void PanelViewWindow::Toggle() {
-  if (isVisible()) {
-    hide();
-  } else {
-    Open();
-  }
-}
-
 void PanelViewWindow::PlaceBesideDialog() {
   const QRect dialogFrame = dialog_.frameGeometry();
   const QRect dialogInside = dialog_.geometry();
@@ -148,28 +108,6 @@ void PanelViewWindow::PlaceBesideDialog() {
       BesideOnScreen(dialogFrame, frameSize, kNarrowest, dialog_.screen()->availableGeometry());
   resize(placed.size().shrunkBy(frame));
   move(placed.topLeft());
-  placed_ = true;
-}
-
-void PanelViewWindow::RestoreRemembered() {
-  if (settings_ == nullptr)
-    return;
-  const QRect geometry = settings_->value(kGeometryKey).toRect();
-  if (geometry.isValid() && ShowsOnAScreen(geometry, ScreenAreas())) {
-    setGeometry(geometry);
-    placed_ = true;
-  }
-  if (settings_->value(kOpenKey).toBool())
-    Open();
-}
-
-void PanelViewWindow::Remember() {
-  if (settings_ == nullptr)
-    return;
-  settings_->setValue(kOpenKey, isVisible());
-  if (placed_)
-    settings_->setValue(kGeometryKey, geometry());
-  settings_->sync();
 }
 
 SheetContent PanelViewWindow::Sheet() const {
@@ -236,29 +174,6 @@ void PanelViewWindow::TellNotSaved(const QString& path, const QString& reason) {
              Text("Вид панели не сохранён: "_cp) + SystemText(path.toStdString()) + "\n\n" +
                  SystemText(reason.toStdString()),
              ToCp1251(QGuiApplication::applicationDisplayName()), BoxIcon::kWarning);
-}
-
-bool PanelViewWindow::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-      toggle_->setChecked(isVisible());
-      if (!isVisible())
-        keepActive_ = nullptr;
-      break;
-    case QEvent::WindowActivate:
-      if (keepActive_ && keepActive_->isVisible())
-        keepActive_->activateWindow();
-      keepActive_ = nullptr;
-      break;
-    case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
-      keepActive_ = nullptr;  // the user has taken this window on
-      break;
-    default:
-      break;
-  }
-  return QWidget::event(event);
 }
 
 }  // namespace tavik

@@ -7,15 +7,14 @@
 // whether it was open and where. The sheet of the layout is saved or printed from it.
 #pragma once
 
-#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "gui/message_box.h"
 #include "gui/panel_face_widget.h"
 #include "gui/panel_sheet.h"
+#include "gui/side_window.h"
 #include "layout/panel_layout.h"
 
 class QAction;
@@ -24,7 +23,7 @@ class QSettings;
 
 namespace tavik {
 
-class PanelViewWindow final : public QWidget {
+class PanelViewWindow final : public SideWindow {
  public:
   // A child window of `dialog`, which it closes with. `shownLayout` is what the dialog shows,
   // `showScreen` does what a click on "Экран N" does (N from 0). `settings` may be null.
@@ -37,11 +36,6 @@ class PanelViewWindow final : public QWidget {
   // cycle again from screen 1, as the panel does on a new layout.
   void Follow();
 
-  void Open();
-  void Toggle();  // Ctrl+P
-  void RestoreRemembered();
-  void Remember();
-
   // "Сохранить изображение…", "Сохранить PDF…", "Печать…": each asks first.
   void SaveImageChosen();
   void SavePdfChosen();
@@ -50,7 +44,6 @@ class PanelViewWindow final : public QWidget {
   bool SavePdfTo(const QString& path);
   SheetContent Sheet() const;
 
-  QAction* ToggleAction() const { return toggle_; }
   PanelFaceWidget& Face() const { return *face_; }
   // Moves the marked screen on at every indication time.
   QTimer& ScreenTimer() { return screenTimer_; }
@@ -64,28 +57,20 @@ class PanelViewWindow final : public QWidget {
   std::function<bool(QPrinter& printer, QWidget& parent)> choosePrinter;
   BoxPresenter presentBox;
 
- protected:
-  bool event(QEvent* event) override;
-
  private:
-  void PlaceBesideDialog();
+  void PlaceBesideDialog() override;
+  void Opened() override { Follow(); }
   void NextScreen();
   void Redraw();
   QString Suggested(const QString& suffix) const;
   void RememberFolder(const QString& path);
   void TellNotSaved(const QString& path, const QString& reason);
 
-  QWidget& dialog_;
   std::function<PanelLayout()> shownLayout_;
-  QSettings* settings_;
   PanelFaceWidget* face_;
-  QAction* toggle_;
   QTimer screenTimer_;
   std::optional<PanelLayout> drawn_;
   int marked_ = 0;
-  bool placed_ = false;
-  // As in the exchange log: an activation the show brought about goes back to this window.
-  QPointer<QWidget> keepActive_;
 };
 
 }  // namespace tavik
