@@ -97,10 +97,12 @@ bool CTavikDlg::ChoosePort(const std::string& name) {
 
 bool CTavikDlg::ChooseOtherPort(const std::string& name) {
   // Opened once and let go: a serial port opens, anything else says why it is none. A port
-  // another program holds is a serial port all the same.
+  // another program or another client of its server holds is a port all the same.
   OpenFailure failure;
-  if (!ports_.Open(name, failure) && failure.cause != OpenCause::kHeld) {
-    ShowOpenFailure(failure);
+  if (!ports_.Open(name, failure) && failure.cause != OpenCause::kHeld &&
+      failure.cause != OpenCause::kServerBusy) {
+    if (failure.cause != OpenCause::kCancelled)
+      ShowOpenFailure(failure);
     return false;
   }
   if (!ChoosePort(name)) {
@@ -124,6 +126,8 @@ bool CTavikDlg::OpenPort() {
   m_hComm = TracePort(ports_.Open(m_strPort, failure), Cp1251ToUtf8(m_strPort), exchangeLog_);
   if (!m_hComm) {
     exchangeLog_.Event("open " + Cp1251ToUtf8(m_strPort) + " failed: " + OpenFailureText(failure));
+    if (failure.cause == OpenCause::kCancelled)
+      return false;  // the window is closing: nothing to tell
     ShowOpenFailure(failure);
     // The user has to choose the port again before the next exchange.
     m_cbPort.SetCurSel(0);

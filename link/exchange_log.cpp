@@ -20,6 +20,8 @@ std::string WaitEndText(const WaitEnd& end) {
       return "no reply: " + std::to_string(end.bytes) + " bytes kept coming without a pause, " + ms;
     case WaitEnd::Kind::kPortFailed:
       return "the port failed after " + ms;
+    case WaitEnd::Kind::kConnectionLost:
+      return "the connection ended after " + ms;
     case WaitEnd::Kind::kCancelled:
       return "wait cancelled after " + ms;
   }

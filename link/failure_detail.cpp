@@ -33,6 +33,9 @@ std::string NoReplyDetail(const std::optional<WaitEnd>& wait, UnansweredFrame fr
     case WaitEnd::Kind::kPortFailed:
       return "Порт отказал через " + seconds +
              " ожидания: проверьте, подключён ли преобразователь.";
+    case WaitEnd::Kind::kConnectionLost:
+      return "Соединение с сервером оборвалось через " + seconds +
+             " ожидания: сервер закрыл его или сеть стала недоступна.";
     case WaitEnd::Kind::kReply:
     case WaitEnd::Kind::kCancelled:
       break;

@@ -81,6 +81,8 @@ std::string DescribeReply(std::span<const std::uint8_t> bytes) {
 }
 
 std::string DescribeSettings(const LineSettings& accepted) {
+  if (!accepted.known)
+    return "the line as the server sets it";
   const LineSettings wanted;
   std::string text = std::to_string(accepted.baud) + " baud " + std::to_string(accepted.dataBits) +
                      accepted.parity + std::to_string(accepted.stopBits) + ", DTR " +

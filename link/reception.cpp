@@ -14,8 +14,8 @@ constexpr std::uint32_t kPollMs = 5;
 // alike): once that queue is full its count stops changing and the rule would take 4 KiB of
 // chatter for a reply, so a talker has to be caught before. Nothing reads the queue during a
 // wait, so its count only grows: every poll that neither ends the wait nor counts as empty adds
-// a byte at least, and no wait lasts longer than `limit` + 1025 polls. At 19200 baud 1024 bytes
-// take 0.6 s.
+// a byte at least, and no wait lasts longer than `limit` + 1025 polls (on a port that asks for a
+// silence, each byte may add that silence too). At 19200 baud 1024 bytes take 0.6 s.
 constexpr std::uint32_t kMostBytesWaiting = 1024;
 
 // Returns once the tick counter has advanced by more than kPollMs since the call, sleeping
@@ -31,8 +31,12 @@ void PausePoll(Clock& clock) {
 
 // One wait by the rule; `end` tells how it ended.
 WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd& end) {
-  std::uint32_t previous = 0;  // an empty poll leaves it alone
-  int idle = 0;                // never reset: only empty polls count, and they add up
+  const std::uint32_t silenceMs = port.ReplySilenceMs();
+  const auto failed =
+      port.OverNetwork() ? WaitEnd::Kind::kConnectionLost : WaitEnd::Kind::kPortFailed;
+  std::uint32_t previous = 0;   // an empty poll leaves it alone
+  std::uint32_t changedAt = 0;  // ticks of the poll that saw `previous` first
+  int idle = 0;                 // never reset: only empty polls count, and they add up
   for (;;) {
     PausePoll(clock);
     if (clock.Cancelled()) {
@@ -41,7 +45,7 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
     }
     const auto waiting = port.BytesWaiting();
     if (!waiting) {
-      end.kind = WaitEnd::Kind::kPortFailed;
+      end.kind = failed;
       return WaitResult::kTimeout;  // the port has failed: nothing more will come
     }
     const std::uint32_t current = *waiting;
@@ -51,21 +55,22 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
     }
     if (current == 0) {
       ++idle;
-    } else if (current == previous) {
+    } else if (current == previous && clock.Ticks() - changedAt >= silenceMs) {
       // Exactly the bytes counted; later ones stay queued for the next wait.
       for (std::uint32_t i = 0; i < current; ++i) {
         const auto byte = port.ReadByte();
         if (!byte) {
           rx.clear();  // counted but unreadable: the port failed under us
-          end.kind = WaitEnd::Kind::kPortFailed;
+          end.kind = failed;
           return WaitResult::kTimeout;
         }
         rx.push_back(*byte);
       }
       end = {WaitEnd::Kind::kReply, 0, current};
       return WaitResult::kReply;
-    } else {
+    } else if (current != previous) {
       previous = current;
+      changedAt = clock.Ticks();
     }
     if (idle >= limit) {
       end.kind = WaitEnd::Kind::kNoReply;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reception rule: poll the input queue every 5 ms or more; a reply is complete when two
-// successive polls see the same non-zero count; only empty polls count toward the limit.
+// successive polls see the same non-zero count (on a port that asks for a silence: the same
+// count for that long); only empty polls count toward the limit.
 #pragma once
 
 #include "link/clock.h"

@@ -23,17 +23,21 @@ struct LineSettings {
   int stopBits = 1;
   bool dtr = true;
   bool rts = true;
+  // False on a raw network port: the server sets its line from its own configuration, and
+  // nothing of it can be learnt over the connection.
+  bool known = true;
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 
 // How one wait for a reply ended, told to the port so that a trace over it can say so.
 struct WaitEnd {
   enum class Kind {
-    kReply,        // `bytes` arrived and were read
-    kNoReply,      // the idle limit passed with nothing waiting
-    kKeptGrowing,  // more than any reply holds kept arriving; `bytes` were waiting
-    kPortFailed,   // the port failed under the wait (device removed)
-    kCancelled,    // the program is ending
+    kReply,           // `bytes` arrived and were read
+    kNoReply,         // the idle limit passed with nothing waiting
+    kKeptGrowing,     // more than any reply holds kept arriving; `bytes` were waiting
+    kPortFailed,      // the port failed under the wait (device removed)
+    kConnectionLost,  // a network port's connection ended under the wait
+    kCancelled,       // the program is ending
   };
   Kind kind = Kind::kNoReply;
   std::uint32_t elapsedMs = 0;
@@ -56,6 +60,12 @@ class SerialPort {
   virtual Bytes DiscardInput() = 0;
   // What the port accepted of the panel's line settings.
   virtual LineSettings Settings() const { return {}; }
+  // How long the input must stay unchanged before what waits is taken for a whole reply; 0 for
+  // a serial line, where two successive polls seeing the same count end it. A reply crossing a
+  // network comes in segments whose gaps are not the line's, so a network port asks for more.
+  virtual std::uint32_t ReplySilenceMs() const { return 0; }
+  // A network port fails by losing its connection, not its device.
+  virtual bool OverNetwork() const { return false; }
   // Told at the end of every wait for a reply; nothing to do for a port itself.
   virtual void WaitEnded(const WaitEnd& /*end*/) {}
 };
@@ -77,7 +87,17 @@ enum class OpenCause {
   kNotSerial,     // the path names something that is not a serial port
   kNameTooLong,   // the path is too long for the name of the port's lock file
   kBadLockFile,   // the port's lock file is no lock file (systemText names it and says how)
-  kOther,         // anything else; systemText says what
+  // A network port (socket:// or rfc2217://); systemText holds the system's words where any.
+  kBadNetworkName,    // the name is no network port's (systemText says why)
+  kNameNotResolved,   // the server's name is not known
+  kRefused,           // nothing listens on that port of the server
+  kNoRoute,           // no way to the server over the network
+  kTimedOut,          // the server did not answer the connection in time
+  kClosedByServer,    // the server closed the connection before any exchange
+  kServerBusy,        // the server said why it refused (its text in systemText) and closed
+  kNotComPortServer,  // an rfc2217:// server that will not let the line be set
+  kCancelled,         // the program is ending: nothing to tell
+  kOther,             // anything else; systemText says what
 };
 
 struct OpenFailure {

@@ -44,6 +44,8 @@ class TracedPort final : public SerialPort {
     return thrown;
   }
   LineSettings Settings() const override { return port_->Settings(); }
+  std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
+  bool OverNetwork() const override { return port_->OverNetwork(); }
   void WaitEnded(const WaitEnd& end) override {
     FlushReceived();
     log_.WaitEnded(end);

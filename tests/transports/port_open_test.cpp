@@ -17,6 +17,7 @@
 #include <string>
 
 #include "link/open_failure_text.h"
+#include "tests/support/open_cause_name.h"
 #include "tests/support/own_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/qt_application.h"
@@ -30,25 +31,7 @@ namespace fs = std::filesystem;
 using testing::LineState;
 using testing::PseudoTerminal;
 
-const char* CauseName(OpenCause cause) {
-  switch (cause) {
-    case OpenCause::kNoPermission:
-      return "no permission";
-    case OpenCause::kHeld:
-      return "held";
-    case OpenCause::kNotPresent:
-      return "not present";
-    case OpenCause::kNotSerial:
-      return "not serial";
-    case OpenCause::kNameTooLong:
-      return "name too long";
-    case OpenCause::kBadLockFile:
-      return "bad lock file";
-    case OpenCause::kOther:
-      return "other";
-  }
-  return "?";
-}
+using testing::CauseName;
 
 // A symbolic link to `target` whose path is exactly `length` characters long.
 class LinkOfLength {

@@ -64,7 +64,7 @@ std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) 
   context.log.Forget();
   auto port = TracePort(context.ports.Open(name, failure), name, context.log);
   // The window's box in two lines: the port and the failure, then why and what to do.
-  if (!port) {
+  if (!port && failure.cause != OpenCause::kCancelled) {
     context.log.Event("open " + name + " failed: " + OpenFailureText(failure));
     context.err << name << ": " << kPortOpenFailedText.utf8 << '\n'
                 << OpenFailureText(failure) << '\n';

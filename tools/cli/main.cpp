@@ -12,7 +12,7 @@
 #include "tools/cli/output_file.h"
 #include "tools/cli/standard_streams.h"
 #include "tools/signals/stop_signals.h"
-#include "transports/serial/qt_serial_port.h"
+#include "transports/all_ports.h"
 
 int main(int argc, char** argv) {
   tavik::cli::HoldClosedStandardDescriptors();
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     // Qt Serial Port wants an application object; it must not see our arguments.
     int qtArgc = 1;
     QCoreApplication application(qtArgc, argv);
-    tavik::QtPortProvider ports;
     tavik::SignalClock clock;
+    tavik::AllPorts ports(clock);
     tavik::cli::Context context{ports, clock, std::cin, std::cout, std::cerr};
     context.inDescriptor = STDIN_FILENO;
     code = tavik::cli::Run({argv + 1, argv + argc}, context);

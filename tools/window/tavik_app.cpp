@@ -24,7 +24,7 @@
 #include "gui/qt_window.h"
 #include "gui/stop_on_signal.h"
 #include "res/control_ids.h"
-#include "transports/serial/qt_serial_port.h"
+#include "transports/all_ports.h"
 
 #ifndef TAVIK_VERSION
 #define TAVIK_VERSION "0"
@@ -102,9 +102,10 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   std::vector<std::string> extraPorts;
   for (const QString& path : options.extraPorts)
     extraPorts.push_back(path.toStdString());
-  QtPortProvider ports(std::move(extraPorts));
   QtWindow window;
-  // The exchanges wait on the window's clock, so that the window lives on while they wait.
+  // The exchanges, and connecting to a network port, wait on the window's clock, so that the
+  // window lives on while they wait.
+  AllPorts ports(window.WaitClock(), extraPorts);
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
   DialogLayoutFiles layoutFiles(dialog, window);
   PortChoice portChoice(dialog, window, layoutFiles.actions().Settings(),

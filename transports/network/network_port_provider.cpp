@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "transports/network/network_port_provider.h"
+
+#include <algorithm>
+
+#include "transports/network/network_port.h"
+#include "transports/network/port_url.h"
+
+namespace tavik {
+
+void NetworkPortProvider::AddPort(const std::string& name) {
+  if (std::find(names_.begin(), names_.end(), name) == names_.end())
+    names_.push_back(name);
+}
+
+std::vector<PortInfo> NetworkPortProvider::ListPorts() {
+  std::vector<PortInfo> ports;
+  for (const std::string& name : names_) {
+    const ParsedPortName parsed = ParseNetworkPortName(name);
+    std::string description;
+    if (parsed.name)
+      description = parsed.name->scheme == NetworkScheme::kRfc2217
+                        ? "RFC 2217 port on " + parsed.name->host
+                        : "TCP port on " + parsed.name->host;
+    ports.push_back({name, description, {}, {}, {}});
+  }
+  return ports;
+}
+
+std::unique_ptr<SerialPort> NetworkPortProvider::Open(const std::string& name,
+                                                      OpenFailure& failure) {
+  const ParsedPortName parsed = ParseNetworkPortName(name);
+  if (!parsed.name) {
+    failure = {OpenCause::kBadNetworkName, PortNameProblemText(*parsed.problem)};
+    return nullptr;
+  }
+  return OpenNetworkPort(*parsed.name, clock_, failure);
+}
+
+}  // namespace tavik

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where network ports come from: the names the user gave (there is no list of servers to ask),
+// each opened by connecting to its server.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/serial_port.h"
+
+namespace tavik {
+
+class NetworkPortProvider final : public PortProvider {
+ public:
+  // Connecting waits on `clock`.
+  explicit NetworkPortProvider(Clock& clock) : clock_(clock) {}
+  // One more name to list, unless it is there already.
+  void AddPort(const std::string& name);
+  using PortProvider::Open;
+  std::vector<PortInfo> ListPorts() override;
+  std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;
+
+ private:
+  Clock& clock_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace tavik

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "transports/network/server_text.h"
+
+namespace tavik {
+
+std::string ServerText(const Bytes& bytes) {
+  std::string text;
+  bool gap = false;
+  for (const std::uint8_t byte : bytes) {
+    if (byte > ' ' && byte < 0x7F) {
+      if (gap && !text.empty())
+        text += ' ';
+      gap = false;
+      if (text.size() == kMostServerTextChars)
+        return text + "…";
+      text += static_cast<char>(byte);
+    } else {
+      gap = true;
+    }
+  }
+  return text;
+}
+
+}  // namespace tavik

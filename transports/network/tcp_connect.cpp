@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "transports/network/tcp_connect.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tavik {
+
+Socket::~Socket() {
+  if (descriptor_ >= 0)
+    ::close(descriptor_);
+}
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    Socket old(Release());
+    descriptor_ = other.Release();
+  }
+  return *this;
+}
+
+int Socket::Release() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  return descriptor;
+}
+
+namespace {
+
+constexpr std::uint32_t kLookMs = 5;  // how often a lookup or a connection is looked at
+
+// A name lookup on a thread of its own, since the system's lookup blocks and cannot be stopped.
+// The thread owns a share of the result; a caller that gives up leaves it to finish alone.
+struct Lookup {
+  std::mutex mutex;
+  bool done = false;
+  int error = 0;
+  addrinfo* addresses = nullptr;
+  ~Lookup() {
+    if (addresses)
+      ::freeaddrinfo(addresses);
+  }
+};
+
+std::shared_ptr<Lookup> StartLookup(const NetworkPortName& name) {
+  auto lookup = std::make_shared<Lookup>();
+  std::thread([lookup, host = name.host, service = std::to_string(name.port)] {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;  // no AI_ADDRCONFIG: 127.0.0.1 works with only `lo` up
+    addrinfo* addresses = nullptr;
+    const int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
+    const std::lock_guard lock(lookup->mutex);
+    lookup->error = error;
+    lookup->addresses = addresses;
+    lookup->done = true;
+  }).detach();
+  return lookup;
+}
+
+// Whether `timeoutMs` have passed since `start`.
+bool Expired(Clock& clock, std::uint32_t start, std::uint32_t timeoutMs) {
+  return clock.Ticks() - start >= timeoutMs;
+}
+
+OpenFailure LookupFailure(int error) {
+  if (error == EAI_SYSTEM)
+    return {OpenCause::kNameNotResolved, std::strerror(errno)};
+  return {OpenCause::kNameNotResolved, ::gai_strerror(error)};
+}
+
+OpenFailure ConnectFailure(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+      return {OpenCause::kRefused, std::strerror(error)};
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case ENETDOWN:
+    case EACCES:
+    case EPERM:
+    case EADDRNOTAVAIL:
+      return {OpenCause::kNoRoute, std::strerror(error)};
+    case ETIMEDOUT:
+      return {OpenCause::kTimedOut, std::strerror(error)};
+    default:
+      return {OpenCause::kOther, std::strerror(error)};
+  }
+}
+
+enum class Attempt { kConnected, kFailed, kGaveUp };
+
+// One address: connect without blocking, then look at the socket every few milliseconds.
+Attempt ConnectTo(const addrinfo& address, Clock& clock, std::uint32_t start,
+                  std::uint32_t timeoutMs, Socket& socket, OpenFailure& failure) {
+  socket = Socket(::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                           address.ai_protocol));
+  if (!socket) {
+    failure = ConnectFailure(errno);
+    return Attempt::kFailed;
+  }
+  if (::connect(socket.Descriptor(), address.ai_addr, address.ai_addrlen) != 0 &&
+      errno != EINPROGRESS) {
+    failure = ConnectFailure(errno);
+    return Attempt::kFailed;
+  }
+  for (;;) {
+    pollfd ready{socket.Descriptor(), POLLOUT, 0};
+    if (::poll(&ready, 1, 0) > 0) {
+      int error = 0;
+      socklen_t size = sizeof error;
+      ::getsockopt(socket.Descriptor(), SOL_SOCKET, SO_ERROR, &error, &size);
+      if (error != 0) {
+        failure = ConnectFailure(error);
+        return Attempt::kFailed;
+      }
+      return Attempt::kConnected;
+    }
+    if (clock.Cancelled()) {
+      failure = {OpenCause::kCancelled, {}};
+      return Attempt::kGaveUp;
+    }
+    if (Expired(clock, start, timeoutMs)) {
+      failure = {OpenCause::kTimedOut, {}};
+      return Attempt::kGaveUp;
+    }
+    clock.Sleep(kLookMs);
+  }
+}
+
+}  // namespace
+
+Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failure,
+                  std::uint32_t timeoutMs) {
+  const std::uint32_t start = clock.Ticks();
+  const auto lookup = StartLookup(name);
+  for (;;) {
+    {
+      const std::lock_guard lock(lookup->mutex);
+      if (lookup->done)
+        break;
+    }
+    if (clock.Cancelled()) {
+      failure = {OpenCause::kCancelled, {}};
+      return {};
+    }
+    if (Expired(clock, start, timeoutMs)) {
+      failure = {OpenCause::kTimedOut, {}};
+      return {};
+    }
+    clock.Sleep(kLookMs);
+  }
+  if (lookup->error != 0) {
+    failure = LookupFailure(lookup->error);
+    return {};
+  }
+  // Every address the name has, in the order given, until one answers; the first refusal is
+  // the one told, as the likeliest to the point.
+  OpenFailure first;
+  bool failed = false;
+  for (const addrinfo* address = lookup->addresses; address; address = address->ai_next) {
+    Socket socket;
+    OpenFailure attemptFailure;
+    switch (ConnectTo(*address, clock, start, timeoutMs, socket, attemptFailure)) {
+      case Attempt::kConnected: {
+        const int on = 1;
+        ::setsockopt(socket.Descriptor(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return socket;
+      }
+      case Attempt::kGaveUp:
+        failure = attemptFailure;
+        return {};
+      case Attempt::kFailed:
+        if (!failed)
+          first = attemptFailure;
+        failed = true;
+        break;
+    }
+  }
+  failure = failed ? first : OpenFailure{OpenCause::kNameNotResolved, {}};
+  return {};
+}
+
+}  // namespace tavik
