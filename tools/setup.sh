@@ -18,6 +18,7 @@ packages=(
   help2man            # the man pages, made from each program's --help
   locales             # a KOI8-R locale, made by a test of output in the terminal's charset
   lintian appstream desktop-file-utils   # the packaging tests: lintian, AppStream, desktop entry
+  ser2net             # the serial device server the network ports' tests talk through
   "$@"
 )
 
