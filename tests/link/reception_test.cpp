@@ -106,6 +106,78 @@ INSTANTIATE_TEST_SUITE_P(
                  WaitResult::kTimeout, 999 + 1025, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A network port: segments of one reply arrive with gaps the line never has, so the count must
+// stay unchanged for the port's silence, not only from one poll to the next. Every poll here is
+// 6 ticks after the one before.
+struct SilenceCase {
+  const char* name;
+  std::uint32_t silenceMs;
+  std::vector<std::uint32_t> counts;
+  WaitResult result;
+  int polls;
+  std::size_t bytes;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WaitForSilenceCases : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(WaitForSilenceCases, EndsAReplyAfterThePortsSilence) {
+  const SilenceCase& c = GetParam();
+  ScriptedLine scripted(c.counts);
+  scripted.line->replySilenceMs = c.silenceMs;
+  FakeClock clock;
+  Bytes rx;
+
+  EXPECT_EQ(WaitReply(scripted.port, clock, 1000, rx), c.result);
+  EXPECT_EQ(scripted.line->polls, c.polls);
+  EXPECT_EQ(rx.size(), c.bytes);
+}
+
+std::vector<std::uint32_t> Repeat(std::uint32_t count, int polls, std::vector<std::uint32_t> tail) {
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(polls), count);
+  counts.insert(counts.end(), tail.begin(), tail.end());
+  return counts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, WaitForSilenceCases,
+    ::testing::Values(
+        // Seen first at poll 1 (tick 6): unchanged 48 ticks later is not yet 50, 54 is.
+        SilenceCase{"SteadyForTheSilence", 50, Repeat(7, 20, {}), WaitResult::kReply, 10, 7},
+        // A gap of 42 ticks inside the reply: the line's rule would have taken the first 3 bytes.
+        SilenceCase{"GapShorterThanTheSilence", 50, Repeat(3, 8, Repeat(9, 20, {})),
+                    WaitResult::kReply, 18, 9},
+        SilenceCase{"EmptyPollsKeepTheCount",
+                    50,
+                    {5, 0, 0, 0, 0, 0, 0, 0, 0, 5},
+                    WaitResult::kReply,
+                    10,
+                    5},
+        SilenceCase{"ShortSilence", 1, {4, 4}, WaitResult::kReply, 2, 4},
+        SilenceCase{"ALineEndsAtTheSecondEqualPoll", 0, {3, 3, 9, 9}, WaitResult::kReply, 2, 3},
+        SilenceCase{"TalkerStillCaught", 50, Growing(9, 5000), WaitResult::kTimeout, 114, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaitReply, ANetworkPortThatFailsHasLostItsConnection) {
+  for (const bool network : {false, true}) {
+    auto line = std::make_shared<FakeLine>();
+    line->overNetwork = network;
+    line->onPoll = [](FakeLine& l) { l.failed = l.polls == 3; };
+    FakeClock clock;
+    Bytes rx;
+    {
+      FakePort port(line);
+      EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kTimeout);
+    }
+    ASSERT_EQ(line->waitEnds.size(), 1u);
+    EXPECT_EQ(line->waitEnds[0].kind,
+              network ? WaitEnd::Kind::kConnectionLost : WaitEnd::Kind::kPortFailed);
+  }
+}
+
 TEST(WaitReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
   for (std::uint32_t start : {0xFFFFFFF0u, 0xFFFFFFFAu, 0xFFFFFFFBu, 0xFFFFFFFFu}) {
     ScriptedLine scripted({});

@@ -27,7 +27,10 @@ struct FakeLine {
   std::function<void(FakeLine&)> onPoll;
   int polls = 0;
   int discards = 0;
-  Bytes discarded;  // every byte DiscardInput threw away, in order
+  Bytes discarded;                   // every byte DiscardInput threw away, in order
+  std::uint32_t replySilenceMs = 0;  // a network port's: how long a reply must stay unchanged
+  bool overNetwork = false;
+  std::vector<WaitEnd> waitEnds;  // how each wait for a reply ended
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };
@@ -64,6 +67,9 @@ class FakePort final : public SerialPort {
     line_->input.clear();
     return thrown;
   }
+  std::uint32_t ReplySilenceMs() const override { return line_->replySilenceMs; }
+  bool OverNetwork() const override { return line_->overNetwork; }
+  void WaitEnded(const WaitEnd& end) override { line_->waitEnds.push_back(end); }
   std::optional<std::uint8_t> ReadByte() override {
     if (line_->failed || line_->input.empty())
       return std::nullopt;

@@ -170,10 +170,6 @@ class NetworkPort final : public SerialPort {
     for (;;) {
       if (!Continue(clock, failure))
         return false;
-      if (comPortRefused_) {
-        failure = {OpenCause::kNotComPortServer, {}};
-        return false;
-      }
       if (!asked && codec_.Options().WePerform(telnet::kComPortOption)) {
         AskForTheLine();
         asked = true;
@@ -205,10 +201,15 @@ class NetworkPort final : public SerialPort {
     Send(requests);
   }
 
-  // While the port is being opened: false, with why, once the server has hung up or the
-  // program is ending. A server that hangs up after a text has said why.
+  // While the port is being opened: false, with why, once the server has refused the
+  // COM-PORT-OPTION or hung up, or the program is ending. A server that hangs up after a text
+  // has said why.
   bool Continue(Clock& clock, OpenFailure& failure) {
     Pump();
+    if (comPortRefused_) {
+      failure = {OpenCause::kNotComPortServer, {}};
+      return false;
+    }
     if (ended_) {
       const std::string text = ServerText(Bytes(unread_.begin(), unread_.end()));
       failure = text.empty() ? OpenFailure{OpenCause::kClosedByServer, {}}

@@ -158,7 +158,7 @@ Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failur
       return {};
     }
     if (Expired(clock, start, timeoutMs)) {
-      failure = {OpenCause::kTimedOut, {}};
+      failure = {OpenCause::kNameNotResolved, "the name server did not answer in time"};
       return {};
     }
     clock.Sleep(kLookMs);
