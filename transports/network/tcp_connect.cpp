@@ -146,6 +146,10 @@ Attempt ConnectTo(const addrinfo& address, Clock& clock, std::uint32_t start,
 Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failure,
                   std::uint32_t timeoutMs) {
   const std::uint32_t start = clock.Ticks();
+  if (clock.Cancelled()) {  // the program is ending: nothing more goes out
+    failure = {OpenCause::kCancelled, {}};
+    return {};
+  }
   const auto lookup = StartLookup(name);
   for (;;) {
     {
