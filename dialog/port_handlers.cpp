@@ -99,8 +99,12 @@ bool CTavikDlg::ChooseOtherPort(const std::string& name) {
   // Opened once and let go: a serial port opens, anything else says why it is none. A port
   // another program or another client of its server holds is a port all the same.
   OpenFailure failure;
-  if (!ports_.Open(name, failure) && failure.cause != OpenCause::kHeld &&
-      failure.cause != OpenCause::kServerBusy) {
+  bool opened = false;
+  {
+    const WaitCursor busy(window_);  // connecting to a server may take seconds
+    opened = ports_.Open(name, failure) != nullptr;
+  }
+  if (!opened && failure.cause != OpenCause::kHeld && failure.cause != OpenCause::kServerBusy) {
     if (failure.cause != OpenCause::kCancelled)
       ShowOpenFailure(failure);
     return false;

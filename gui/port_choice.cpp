@@ -21,7 +21,8 @@ QString DefaultAskForPath(QWidget& parent) {
   QInputDialog dialog(&parent);
   dialog.setWindowTitle(QStringLiteral("Другой порт"));
   dialog.setLabelText(QStringLiteral(
-      "Путь к последовательному порту: устройство, ссылка на него или имя в /dev/serial/by-id/"));
+      "Путь к последовательному порту: устройство, ссылка на него или имя в /dev/serial/by-id/.\n"
+      "Порт на сервере в сети: socket://узел:порт или rfc2217://узел:порт."));
   dialog.setTextValue(QStringLiteral("/dev/"));
   dialog.setOkButtonText(QStringLiteral("ОК"));  // Cyrillic, as the boxes' button
   dialog.setCancelButtonText(QStringLiteral("Отмена"));

@@ -191,6 +191,24 @@ TEST_F(PortAccess, AnotherPortIsChosenWhenItIsASerialPortAndKeptWhileChosen) {
   EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
 }
 
+TEST_F(PortAccess, ANetworkPortIsChosenWhenItsServerAnswersOrServesAnotherClient) {
+  const std::string busy = "rfc2217://cabinet-7:2217", refused = "socket://cabinet-7:4001";
+  ports.AddUnlisted(busy);
+  ports.Refuse(busy, OpenCause::kServerBusy, "Port already in use");
+  ports.AddUnlisted(refused);
+  ports.Refuse(refused, OpenCause::kRefused);
+
+  EXPECT_TRUE(dlg.ChooseOtherPort(busy));
+  EXPECT_EQ(dlg.m_strPort, busy);
+  EXPECT_TRUE(window.Messages().empty());
+
+  EXPECT_FALSE(dlg.ChooseOtherPort(refused));
+  ExpectOneBox(kOpenFailed + "\n" +
+               Utf8ToCp1251("Сервер отказал в соединении: на этом порту никто не ждёт "
+                            "подключений. Проверьте номер порта и запущен ли на сервере ser2net."));
+  EXPECT_EQ(dlg.m_strPort, busy);
+}
+
 TEST_F(PortAccess, ReListingKeepsAChosenPortThatIsStillThereAndNoneAtNone) {
   ASSERT_TRUE(harness.UserDropDown(res::kPortList));
   EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
