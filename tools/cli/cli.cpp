@@ -53,7 +53,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
 
   WriteOptions write;
   auto* writeCommand = app.add_subcommand("write", "Write a layout file to the panel");
-  writeCommand->add_option("--port", write.port, "Serial port, e.g. /dev/ttyUSB0")
+  writeCommand
+      ->add_option("--port", write.port,
+                   "Serial port, e.g. /dev/ttyUSB0, or a port on a serial device\n"
+                   "server: socket://HOST:PORT or rfc2217://HOST:PORT")
       ->type_name("PATH")
       ->required();
   writeCommand->add_option("FILE", write.file, "Layout file; - for standard input")
@@ -91,7 +94,9 @@ int Run(const std::vector<std::string>& args, Context& context) {
 
   ReadOptions read;
   auto* readCommand = app.add_subcommand("read", "Read the panel's layout as a layout file");
-  readCommand->add_option("--port", read.port, "Serial port")->type_name("PATH")->required();
+  readCommand->add_option("--port", read.port, "Serial port or network port, as for write")
+      ->type_name("PATH")
+      ->required();
   readCommand->add_option("-o,--output", read.output, "Write to this file, not to standard output")
       ->type_name("FILE");
   addTrace(readCommand);
@@ -105,7 +110,9 @@ int Run(const std::vector<std::string>& args, Context& context) {
   TestOptions test;
   int frames = 0;
   auto* testCommand = app.add_subcommand("test", "Run the display test until interrupted");
-  testCommand->add_option("--port", test.port, "Serial port")->type_name("PATH")->required();
+  testCommand->add_option("--port", test.port, "Serial port or network port, as for write")
+      ->type_name("PATH")
+      ->required();
   // A count of frames is whole: "1.5" is no number of frames, not one out of range.
   const CLI::Validator whole(
       [](std::string& text) {

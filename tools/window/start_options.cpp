@@ -23,7 +23,8 @@ std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartO
   std::string screenshot;
   app.add_option("--port", ports,
                  "Also offer serial port PATH in the port list (a pseudo-terminal,\n"
-                 "say); repeatable")
+                 "say), or a network port socket://HOST:PORT or\n"
+                 "rfc2217://HOST:PORT; repeatable")
       ->type_name("PATH")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
