@@ -22,6 +22,7 @@
 #include "tests/support/open_cause_name.h"
 #include "transports/network/com_port_option.h"
 #include "transports/network/network_port_provider.h"
+#include "transports/network/tcp_connect.h"
 #include "transports/network/telnet_protocol.h"
 
 namespace tavik {
@@ -249,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Join({kAgree, Text("Port's device already in use\r\n")}),
                     OpenCause::kServerBusy, "Port's device already in use"},
         RefusalCase{"ControlsInTheTextAreNotPassedOn", NetworkScheme::kSocket,
-                    Text("\x1b[2J\a" "Device open failure:\tPermission denied\r\n"),
+                    Text("\x1b[2J\a"
+                         "Device open failure:\tPermission denied\r\n"),
                     OpenCause::kServerBusy, "[2J Device open failure: Permission denied"},
         RefusalCase{
             "HangUpWithoutAWord", NetworkScheme::kSocket, {}, OpenCause::kClosedByServer, ""},
@@ -342,6 +344,54 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"NotANetworkName", "rfc2217://[::1:7000", false, "bad network name"},
         ConnectCase{"ProgramEnding", "socket://127.0.0.1:PORT", true, "cancelled"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A listener whose queue of connections is full and never served: the system drops further
+// connection requests, so a client waits in vain, as for a server behind a firewall that drops.
+class FullListener {
+ public:
+  FullListener() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    for (int& filler : fillers_) {
+      filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~FullListener() {
+    for (const int filler : fillers_)
+      ::close(filler);
+    ::close(listener_);
+  }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int fillers_[4] = {};
+  std::uint16_t port_ = 0;
+};
+
+TEST(NetworkPort, AServerThatNeverAnswersTheConnectionTimesOutOnTheExchangesClock) {
+  const FullListener server;
+  testing::FakeClock clock;
+  clock.onSleep = [](std::uint32_t) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  };
+  OpenFailure failure;
+  const std::uint32_t start = clock.Ticks();
+  EXPECT_FALSE(
+      OpenNetworkPort({NetworkScheme::kSocket, "127.0.0.1", server.port()}, clock, failure));
+  EXPECT_STREQ(CauseName(failure.cause), "timed out");
+  EXPECT_GE(clock.Ticks() - start, kConnectTimeoutMs);
+  EXPECT_LT(clock.Ticks() - start, kConnectTimeoutMs + 10);
+}
 
 }  // namespace
 }  // namespace tavik
