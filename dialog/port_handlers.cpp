@@ -125,11 +125,9 @@ bool CTavikDlg::OpenPort() {
     return false;
   }
   m_hComm.reset();  // a port still held would refuse its own reopening
-  exchangeLog_.Forget();
   OpenFailure failure;
-  m_hComm = TracePort(ports_.Open(m_strPort, failure), Cp1251ToUtf8(m_strPort), exchangeLog_);
+  m_hComm = OpenTracedPort(ports_, Cp1251ToUtf8(m_strPort), exchangeLog_, failure);
   if (!m_hComm) {
-    exchangeLog_.Event("open " + Cp1251ToUtf8(m_strPort) + " failed: " + OpenFailureText(failure));
     if (failure.cause == OpenCause::kCancelled)
       return false;  // the window is closing: nothing to tell
     ShowOpenFailure(failure);

@@ -2,6 +2,7 @@
 #include "link/traced_port.h"
 
 #include "link/frame_description.h"
+#include "link/open_failure_text.h"
 
 namespace tavik {
 
@@ -75,6 +76,15 @@ std::unique_ptr<SerialPort> TracePort(std::unique_ptr<SerialPort> port, const st
   if (!port)
     return nullptr;
   return std::make_unique<TracedPort>(std::move(port), name, log);
+}
+
+std::unique_ptr<SerialPort> OpenTracedPort(PortProvider& ports, const std::string& name,
+                                           ExchangeLog& log, OpenFailure& failure) {
+  log.Forget();
+  auto port = TracePort(ports.Open(name, failure), name, log);
+  if (!port)
+    log.Event("open " + name + " failed: " + OpenFailureText(failure));
+  return port;
 }
 
 }  // namespace tavik

@@ -15,4 +15,9 @@ namespace tavik {
 std::unique_ptr<SerialPort> TracePort(std::unique_ptr<SerialPort> port, const std::string& name,
                                       ExchangeLog& log);
 
+// Opens a port for one exchange, traced from its open: the log forgets the last exchange's wait,
+// and a port that does not open leaves its reason in the log as well as in `failure`.
+std::unique_ptr<SerialPort> OpenTracedPort(PortProvider& ports, const std::string& name,
+                                           ExchangeLog& log, OpenFailure& failure);
+
 }  // namespace tavik

@@ -61,11 +61,9 @@ std::optional<PanelLayout> LoadLayout(const std::string& path, Context& context,
 
 std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) {
   OpenFailure failure;
-  context.log.Forget();
-  auto port = TracePort(context.ports.Open(name, failure), name, context.log);
+  auto port = OpenTracedPort(context.ports, name, context.log, failure);
   // The window's box in two lines: the port and the failure, then why and what to do.
   if (!port && failure.cause != OpenCause::kCancelled) {
-    context.log.Event("open " + name + " failed: " + OpenFailureText(failure));
     context.err << name << ": " << kPortOpenFailedText.utf8 << '\n'
                 << OpenFailureText(failure) << '\n';
   }
