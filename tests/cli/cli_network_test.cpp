@@ -21,10 +21,10 @@
 
 #include "files/layout_file.h"
 #include "files/layout_load.h"
-#include "layout/catalogue.h"
 #include "link/frame.h"
 #include "link/layout_codec.h"
 #include "tests/support/file_text.h"
+#include "tests/support/layout_with_ff.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
 #include "tools/cli/cli.h"
@@ -34,7 +34,10 @@
 namespace tavik {
 namespace {
 
+using testing::CrcHoldsFf;
 using testing::FileText;
+using testing::HoldsFf;
+using testing::LayoutWithFfBytes;
 using testing::MaskVarying;
 using testing::ToolEnd;
 using testing::ToolProcess;
@@ -60,10 +63,6 @@ std::string HexLine(const Bytes& bytes) {
     text += (text.empty() ? "" : " ") + std::string(two);
   }
   return text;
-}
-
-bool HoldsFf(const Bytes& bytes) {
-  return std::find(bytes.begin(), bytes.end(), 0xFF) != bytes.end();
 }
 
 // What the tool says when the port does not open: the port, then why, in a line that starts
@@ -119,28 +118,6 @@ class TracedPanel {
   std::unique_ptr<ToolProcess> process_;
 };
 
-// A layout whose frames carry 0xFF in their payload (the empty line's code) and in a CRC: the
-// byte Telnet must double, where a slip shows as a frame the panel cannot take.
-PanelLayout LayoutWithFfBytes() {
-  const std::string file = kExamples + "/startup.json";
-  PanelLayout layout = LoadLayoutText(FileText(file), file);
-  layout.screens = 2;
-  layout.codes[0][3] = kEmptyCode;
-  layout.codes[1][7] = kEmptyCode;
-  for (int item = 1; item < ListLength(layout.converter); ++item) {
-    layout.codes[1][0] = CodeOfItem(item);
-    for (int time = kMinTime; time <= kMaxTime; ++time) {
-      layout.time = time;
-      const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
-      const Bytes units = BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout));
-      if (HoldsFf({names.end() - 2, names.end()}) || HoldsFf({units.end() - 2, units.end()}))
-        return layout;
-    }
-  }
-  ADD_FAILURE() << "no layout tried gives a CRC with 0xFF";
-  return layout;
-}
-
 struct Form {
   const char* name;
   bool rfc2217;
@@ -166,7 +143,7 @@ class NetworkCli : public ::testing::TestWithParam<Form> {
 TEST_P(NetworkCli, WriteAndReadGiveThePanelTheSameBytesAsALocalPort) {
   const auto folder = FreshPath("layouts");
   std::filesystem::create_directories(folder);
-  const PanelLayout withFf = LayoutWithFfBytes();
+  const PanelLayout withFf = LayoutWithFfBytes(kExamples);
   const std::string ffFile = (folder / "with-ff.json").string();
   std::ofstream(ffFile) << FormatLayoutFile(withFf);
   const struct {
@@ -205,10 +182,8 @@ TEST_P(NetworkCli, WriteAndReadGiveThePanelTheSameBytesAsALocalPort) {
     EXPECT_TRUE(received[0].starts_with("< " + HexLine(names) + "  names frame"));
     EXPECT_TRUE(received[2].starts_with("< " + HexLine(units) + "  units frame"));
     if (layout.file == ffFile) {
-      EXPECT_TRUE(HoldsFf({names.begin(), names.end() - 2})) << "the empty line's code";
-      EXPECT_TRUE(HoldsFf({names.end() - 2, names.end()}) ||
-                  HoldsFf({units.end() - 2, units.end()}))
-          << "a CRC";
+      EXPECT_TRUE(HoldsFf(std::span(names).first(names.size() - 2))) << "the empty line's code";
+      EXPECT_TRUE(CrcHoldsFf(sent));
     }
   }
   std::filesystem::remove_all(folder);
