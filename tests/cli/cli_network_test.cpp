@@ -189,6 +189,25 @@ TEST_P(NetworkCli, WriteAndReadGiveThePanelTheSameBytesAsALocalPort) {
   std::filesystem::remove_all(folder);
 }
 
+// The panel's notes of the frames it received that start with `start`, once there are `count`
+// of them (or after some seconds): the last may still be on its way through the server when the
+// tool has ended.
+std::vector<std::string> NotesOfFrames(const PanelProcess& panel, const std::string& start,
+                                       std::size_t count) {
+  std::vector<std::string> notes;
+  for (int i = 0; i < 500; ++i) {
+    notes.clear();
+    for (const auto& line : panel.Log()) {
+      if (line.starts_with(start))
+        notes.push_back(line);
+    }
+    if (notes.size() >= count)
+      break;
+    ::usleep(10'000);
+  }
+  return notes;
+}
+
 // Write-and-check reads the layout back over the same kind of connection; the display test
 // connects anew for every frame, and every frame reaches the panel whole.
 TEST_P(NetworkCli, WriteAndCheckAndTheDisplayTestReachThePanel) {
@@ -201,6 +220,12 @@ TEST_P(NetworkCli, WriteAndCheckAndTheDisplayTestReachThePanel) {
       Cli({"write", "--verify", "--port", Name(*server), kExamples + "/dcm2.json"});
   EXPECT_EQ(check.exitCode, 0) << check.err << "ser2net said:\n" << server->Output();
   EXPECT_EQ(check.err, "");
+  // The write's two frames and the read that checked them.
+  const auto frames = NotesOfFrames(panel, "<- ", 3);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_TRUE(frames[0].starts_with("<- names frame")) << frames[0];
+  EXPECT_TRUE(frames[1].starts_with("<- units frame")) << frames[1];
+  EXPECT_TRUE(frames[2].starts_with("<- read request")) << frames[2];
 
   const std::string trace = FreshPath("test-trace").string();
   ToolProcess test({TAVIK_CLI_PATH, "test", "--trace=" + trace, "--port", Name(*server)});
@@ -232,18 +257,7 @@ TEST_P(NetworkCli, WriteAndCheckAndTheDisplayTestReachThePanel) {
                   static_cast<unsigned>((0x90 * i) & 0xFF));
     expected.push_back(note);
   }
-  const auto testNotes = [&panel] {
-    std::vector<std::string> notes;
-    for (const auto& line : panel.Log()) {
-      if (line.find("test frame") != std::string::npos)
-        notes.push_back(line);
-    }
-    return notes;
-  };
-  // The last frame may still be on its way through the server when the tool has ended.
-  for (int i = 0; i < 500 && testNotes().size() < sent; ++i)
-    ::usleep(10'000);
-  EXPECT_EQ(testNotes(), expected);
+  EXPECT_EQ(NotesOfFrames(panel, "<- test frame", sent), expected);
   std::filesystem::remove(trace);
 }
 
