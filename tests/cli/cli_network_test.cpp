@@ -99,7 +99,7 @@ class TracedPanel {
   std::string link() const { return link_.string(); }
   std::string terminal() const { return std::filesystem::read_symlink(link_).string(); }
 
-  // Its trace lines without their times, and what it printed, once it has been stopped.
+  // Its trace lines without their times, once it has been stopped.
   std::vector<std::string> Stop() {
     if (!process_)
       return {};
