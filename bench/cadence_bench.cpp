@@ -2,7 +2,9 @@
 // The display test's cadence on the program's own window: the test started with its button
 // handler, each tick run by the window's own timer, the frames caught on the far end of a
 // pseudo-terminal. Its limit is the 300 ms timer plus the tick's own work: the 100 ms pause that
-// lets the frame leave, and opening and closing the port, measured here on the same terminal.
+// lets the frame leave, and opening and closing the port, measured here on the same port. The
+// same again with the window reaching that terminal through ser2net on loopback, raw and with
+// RFC 2217, where opening the port means connecting and, for RFC 2217, setting the line.
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,9 +24,11 @@
 #include "gui/qt_window.h"
 #include "link/frame.h"
 #include "link/layout_exchange.h"
+#include "link/open_failure_text.h"
 #include "res/control_ids.h"
 #include "tools/panel/pseudo_terminal.h"
-#include "transports/serial/qt_serial_port.h"
+#include "tools/panel/serial_server_process.h"
+#include "transports/all_ports.h"
 
 namespace {
 
@@ -90,41 +96,54 @@ class FrameCatcher {
   std::vector<Steady::time_point> starts_;
 };
 
-double MeanOpenCloseMs(QtPortProvider& ports, const std::string& port) {
-  const auto start = Steady::now();
+// Opening and closing the port as a tick does, back to back. An open the server refuses is
+// counted, not retried: the program would not retry either.
+struct OpenClose {
+  double meanMs = -1;  // of the opens that succeeded
+  int refused = 0;
+  std::string why;  // the last refusal's words
+};
+
+OpenClose MeasureOpenClose(PortProvider& ports, const std::string& port) {
+  OpenClose result;
+  double sum = 0;
+  int opened = 0;
   for (int i = 0; i < kOpenCloseRounds; ++i) {
-    if (!ports.Open(port))
-      return -1;
+    const auto start = Steady::now();
+    OpenFailure failure;
+    const bool ok = ports.Open(port, failure) != nullptr;
+    if (ok) {
+      sum += Ms(Steady::now() - start);
+      ++opened;
+    } else {
+      ++result.refused;
+      result.why = OpenFailureText(failure);
+    }
   }
-  return Ms(Steady::now() - start) / kOpenCloseRounds;
+  if (opened > 0)
+    result.meanMs = sum / opened;
+  return result;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-
-  const std::size_t frameSize = BuildFrame(kFunctionDisplayTest, TestPayload(0, {})).size();
-  FrameCatcher catcher(frameSize);
-  if (!catcher.ok()) {
-    std::fprintf(stderr, "cadence_bench: cannot open a pseudo-terminal\n");
-    return 1;
-  }
-  QtPortProvider ports({catcher.port()});
-  const double openCloseMs = MeanOpenCloseMs(ports, catcher.port());
-  if (openCloseMs < 0) {
-    std::fprintf(stderr, "cadence_bench: cannot open %s\n", catcher.port().c_str());
-    return 1;
-  }
-
+// The frames' starts of one display test on `port`, whose frames arrive at `catcher`; empty with
+// a message when too few came.
+std::optional<std::vector<Steady::time_point>> RunTest(QApplication& app, FrameCatcher& catcher,
+                                                       const std::string& port,
+                                                       OpenClose& openClose) {
   QtWindow window;
-  CTavikDlg dialog({window, ports, window.WaitClock(), "tavik"});  // as the program has it
+  // As the program has it: every kind of port, waiting on the window's clock.
+  AllPorts ports(window.WaitClock(), {port});
+  openClose = MeasureOpenClose(ports, port);
+  if (openClose.meanMs < 0) {
+    std::fprintf(stderr, "cadence_bench: cannot open %s: %s\n", port.c_str(),
+                 openClose.why.c_str());
+    return std::nullopt;
+  }
+  CTavikDlg dialog({window, ports, window.WaitClock(), "tavik"});
   window.SetEventSink(&dialog);
   dialog.OnInitDialog();
   window.Show();
-  // The user chooses the terminal, the last port in the list, and starts the test.
+  // The user chooses the port, the last in the list, and starts the test.
   window.SetCurSel(res::kPortList, window.GetCount(res::kPortList) - 1);
   dialog.OnSelchangePort();
   dialog.OnClickedTest();
@@ -142,15 +161,20 @@ int main(int argc, char** argv) {
   dialog.OnDestroy();
   window.SetEventSink(nullptr);
 
-  const auto starts = catcher.starts();
+  auto starts = catcher.starts();
   if (starts.size() <= kIntervals) {
-    std::fprintf(stderr, "cadence_bench: only %zu frames arrived\n", starts.size());
-    return 1;
+    std::fprintf(stderr, "cadence_bench: only %zu frames arrived through %s\n", starts.size(),
+                 port.c_str());
+    return std::nullopt;
   }
+  return starts;
+}
+
+void Report(const char* name, const std::vector<Steady::time_point>& starts,
+            const OpenClose& openClose) {
   const double meanMs = Ms(starts[kIntervals] - starts[0]) / kIntervals;
-  const double limitMs = kTestPeriodMs + kTestPauseMs + openCloseMs;
-  std::printf("display test cadence: %.1f ms / %.1f ms = %.3f\n", meanMs, limitMs,
-              meanMs / limitMs);
+  const double limitMs = kTestPeriodMs + kTestPauseMs + openClose.meanMs;
+  std::printf("%s: %.1f ms / %.1f ms = %.3f\n", name, meanMs, limitMs, meanMs / limitMs);
   double shortest = 1e9, longest = 0;
   for (int i = 1; i <= kIntervals; ++i) {
     const double ms = Ms(starts[i] - starts[i - 1]);
@@ -160,6 +184,52 @@ int main(int argc, char** argv) {
   std::printf(
       "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %u ms timer + "
       "%u ms pause + %.2f ms to open and close the port)\n",
-      kIntervals, shortest, longest, kTestPeriodMs, kTestPauseMs, openCloseMs);
-  return 0;
+      kIntervals, shortest, longest, kTestPeriodMs, kTestPauseMs, openClose.meanMs);
+  if (openClose.refused > 0)
+    std::printf("  (%d of %d opens back to back refused: %s)\n", openClose.refused,
+                kOpenCloseRounds, openClose.why.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  const std::size_t frameSize = BuildFrame(kFunctionDisplayTest, TestPayload(0, {})).size();
+  int code = 0;
+  {
+    FrameCatcher catcher(frameSize);
+    if (!catcher.ok()) {
+      std::fprintf(stderr, "cadence_bench: cannot open a pseudo-terminal\n");
+      return 1;
+    }
+    OpenClose openClose;
+    if (const auto starts = RunTest(app, catcher, catcher.port(), openClose))
+      Report("display test cadence", *starts, openClose);
+    else
+      code = 1;
+  }
+  // Each network form on a terminal and a ser2net of its own, so that its frames are counted
+  // from the first.
+  for (const bool rfc2217 : {false, true}) {
+    FrameCatcher catcher(frameSize);
+    SerialServerProcess server(catcher.port());
+    if (!catcher.ok() || !server.started()) {
+      std::fprintf(stderr, "cadence_bench: ser2net did not start: %s\n", server.Output().c_str());
+      code = 1;
+      continue;
+    }
+    OpenClose openClose;
+    const std::string port = rfc2217 ? server.Rfc2217Name() : server.SocketName();
+    if (const auto starts = RunTest(app, catcher, port, openClose)) {
+      Report(rfc2217 ? "display test cadence through rfc2217://"
+                     : "display test cadence through socket://",
+             *starts, openClose);
+    } else {
+      code = 1;
+    }
+  }
+  return code;
 }

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tavik-cli's write and read as they ship, each a whole process on its own clock and port, against
+// one tavik-panel --line-rate: on the panel's own pseudo-terminal, and through ser2net serving that
+// terminal on loopback, raw (socket://) and with RFC 2217 (rfc2217://). The three are run in turn,
+// their order rotated each round, so that drift of the machine falls on all alike. The figure is a
+// network form's mean over the terminal's; its budget is what the network port adds by design per
+// reply: its 50 ms silence instead of the terminal's 5 ms polls, and 10 ms for connecting and the
+// line's negotiation. Usage: network_round_trip_bench [--rounds N] [--gap-ms MS]
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/panel/panel_process.h"
+#include "tools/panel/serial_server_process.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace tavik;
+using Steady = std::chrono::steady_clock;
+
+constexpr double kSilenceMs = 50;        // the network port's default end of a reply
+constexpr double kPerReplyExtraMs = 10;  // connecting, and for rfc2217 the line's negotiation
+
+double Ms(Steady::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Run {
+  int code = -1;
+  double ms = 0;
+  std::string error;  // what it wrote on its standard error
+};
+
+// One tavik-cli process from its start to its reaped end.
+Run RunCli(const std::vector<std::string>& args) {
+  char said[] = "/tmp/tavik_net_bench_XXXXXX";
+  ::close(::mkstemp(said));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, said, O_WRONLY | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (const auto& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  Run run;
+  pid_t pid = -1;
+  const auto start = Steady::now();
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.ms = Ms(Steady::now() - start);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream file(said);
+  run.error.assign(std::istreambuf_iterator<char>(file), {});
+  while (!run.error.empty() && run.error.back() == '\n')
+    run.error.pop_back();
+  ::unlink(said);
+  return run;
+}
+
+struct Tally {
+  std::vector<double> ms;
+  int failed = 0;
+  double mean() const {
+    double sum = 0;
+    for (double v : ms)
+      sum += v;
+    return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+  }
+  double deviation() const {
+    if (ms.size() < 2)
+      return 0;
+    const double m = mean();
+    double sum = 0;
+    for (double v : ms)
+      sum += (v - m) * (v - m);
+    return std::sqrt(sum / static_cast<double>(ms.size() - 1));
+  }
+};
+
+// A failed exchange, with how long after the previous exchange's end it was started.
+struct Failure {
+  std::string what;
+  std::string previous;
+  double gapMs = 0;
+  std::string error;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 40;
+  int gapMs = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--rounds") == 0)
+      rounds = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--gap-ms") == 0)
+      gapMs = std::atoi(argv[i + 1]);
+  }
+
+  PanelProcess panel(TAVIK_PANEL_PATH, {}, {"--line-rate"});
+  if (!panel.started()) {
+    std::fprintf(stderr, "network_round_trip_bench: tavik-panel did not start\n");
+    return 1;
+  }
+  SerialServerProcess server(panel.terminal());
+  if (!server.started()) {
+    std::fprintf(stderr, "network_round_trip_bench: ser2net did not start: %s\n",
+                 server.Output().c_str());
+    return 1;
+  }
+
+  const std::array<std::string, 3> forms{"pty", "socket", "rfc2217"};
+  const std::array<std::string, 3> ports{panel.terminal(), server.SocketName(),
+                                         server.Rfc2217Name()};
+  const std::string layout = std::string(TAVIK_EXAMPLES_DIR) + "/startup.json";
+  struct Command {
+    std::string name;
+    int replies;
+  };
+  const std::array<Command, 2> commands{Command{"write", 2}, Command{"read", 1}};
+
+  std::map<std::string, Tally> tallies;  // "write socket", ...
+  std::vector<Failure> failures;
+  std::string previous = "(none)";
+  auto previousEnd = Steady::now();
+  for (int round = 0; round < rounds; ++round) {
+    for (const Command& command : commands) {
+      for (std::size_t k = 0; k < forms.size(); ++k) {
+        const std::size_t f = (k + static_cast<std::size_t>(round)) % forms.size();
+        std::vector<std::string> args{TAVIK_CLI_PATH, command.name, "--port", ports[f]};
+        if (command.name == "write")
+          args.push_back(layout);
+        if (gapMs > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        const std::string what = command.name + " " + forms[f];
+        const double gap = Ms(Steady::now() - previousEnd);
+        const Run run = RunCli(args);
+        previousEnd = Steady::now();
+        Tally& tally = tallies[what];
+        if (run.code == 0) {
+          tally.ms.push_back(run.ms);
+        } else {
+          ++tally.failed;
+          failures.push_back({what, previous, gap, run.error});
+        }
+        previous = what;
+      }
+    }
+  }
+
+  std::printf("tavik-cli round trips against tavik-panel --line-rate, %d rounds%s:\n", rounds,
+              gapMs > 0 ? (", " + std::to_string(gapMs) + " ms apart").c_str() : "");
+  for (const Command& command : commands) {
+    for (const std::string& form : forms) {
+      const Tally& tally = tallies[command.name + " " + form];
+      std::printf("  %s on %s: mean %.1f ms, sd %.1f ms, of %zu", command.name.c_str(),
+                  form.c_str(), tally.mean(), tally.deviation(), tally.ms.size());
+      if (tally.failed > 0)
+        std::printf(" (%d more failed)", tally.failed);
+      std::printf("\n");
+    }
+  }
+  for (const Command& command : commands) {
+    const Tally& local = tallies[command.name + " pty"];
+    const double budget = command.replies * (kSilenceMs + kPerReplyExtraMs);
+    for (std::size_t f = 1; f < forms.size(); ++f) {
+      const Tally& network = tallies[command.name + " " + forms[f]];
+      if (network.ms.empty() || local.ms.empty())
+        continue;
+      const double difference = network.mean() - local.mean();
+      std::printf("%s round trip through %s://, over the local pty: %.1f ms / %.1f ms = %.3f\n",
+                  command.name.c_str(), forms[f].c_str(), difference, budget, difference / budget);
+      std::printf("  %s budget (%d %s × (%.0f ms silence + %.0f ms))\n",
+                  difference <= budget ? "within" : "OVER", command.replies,
+                  command.replies == 1 ? "reply" : "replies", kSilenceMs, kPerReplyExtraMs);
+    }
+  }
+  if (!failures.empty()) {
+    std::printf("  %zu exchanges failed:\n", failures.size());
+    for (const Failure& failure : failures)
+      std::printf("    %s, %.1f ms after %s ended: %s\n", failure.what.c_str(), failure.gapMs,
+                  failure.previous.c_str(), failure.error.c_str());
+  }
+  return 0;
+}
