@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/network/network_port.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace tavik {
 
 namespace {
 
-constexpr std::uint32_t kLookMs = 5;
+constexpr std::uint32_t kLookMs = 1;  // the server answers within a millisecond on a local network
 constexpr std::uint32_t kLeastListenMs = 10;
 
 // Reading stops while this much waits unread, so that a server that never stops sending holds
@@ -105,6 +107,7 @@ class NetworkPort final : public SerialPort {
         silenceMs_(static_cast<std::uint32_t>(name.silenceMs)) {
     if (!telnet_)
       settings_.known = false;
+    AcknowledgeAtOnce();
   }
   ~NetworkPort() override {
     // What was written leaves before the end of the connection. Closing with input unread
@@ -258,9 +261,20 @@ class NetworkPort final : public SerialPort {
           ended_ = true;
         return;
       } else {
+        AcknowledgeAtOnce();
         Take({chunk.data(), static_cast<std::size_t>(got)});
       }
     }
+  }
+
+  // A server that keeps to Nagle's rule (ser2net does) sends its next small segment only once
+  // the last is acknowledged, and the system delays an acknowledgement by up to 40 ms when the
+  // client has nothing to send back: the answers to the line settings would come 40 ms apart,
+  // and a gap that long inside a reply comes close to the silence that ends it. The system
+  // forgets the request after a while, so it is made again at each read.
+  void AcknowledgeAtOnce() {
+    const int on = 1;
+    ::setsockopt(socket_.Descriptor(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   }
 
   void Take(std::span<const std::uint8_t> chunk) {

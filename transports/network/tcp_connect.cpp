@@ -39,7 +39,9 @@ int Socket::Release() {
 
 namespace {
 
-constexpr std::uint32_t kLookMs = 5;  // how often a lookup or a connection is looked at
+// How often a lookup or a connection is looked at: a connection on the local network is made
+// within a millisecond, and each look is a system call or a lock.
+constexpr std::uint32_t kLookMs = 1;
 
 // A name lookup on a thread of its own, since the system's lookup blocks and cannot be stopped.
 // The thread owns a share of the result; a caller that gives up leaves it to finish alone.
@@ -54,13 +56,28 @@ struct Lookup {
   }
 };
 
+addrinfo LookupHints() {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;  // no AI_ADDRCONFIG: 127.0.0.1 works with only `lo` up
+  return hints;
+}
+
 std::shared_ptr<Lookup> StartLookup(const NetworkPortName& name) {
   auto lookup = std::make_shared<Lookup>();
+  // An address needs no name server and is taken at once, without a thread.
+  addrinfo hints = LookupHints();
+  hints.ai_flags |= AI_NUMERICHOST;
+  addrinfo* addresses = nullptr;
+  if (::getaddrinfo(name.host.c_str(), std::to_string(name.port).c_str(), &hints, &addresses) ==
+      0) {
+    lookup->addresses = addresses;
+    lookup->done = true;
+    return lookup;
+  }
   std::thread([lookup, host = name.host, service = std::to_string(name.port)] {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;  // no AI_ADDRCONFIG: 127.0.0.1 works with only `lo` up
+    const addrinfo hints = LookupHints();
     addrinfo* addresses = nullptr;
     const int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
     const std::lock_guard lock(lookup->mutex);
