@@ -24,6 +24,7 @@
 #include "link/frame.h"
 #include "link/layout_codec.h"
 #include "tests/support/file_text.h"
+#include "tests/support/hex.h"
 #include "tests/support/layout_with_ff.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
@@ -36,6 +37,7 @@ namespace {
 
 using testing::CrcHoldsFf;
 using testing::FileText;
+using testing::HexLine;
 using testing::HoldsFf;
 using testing::LayoutWithFfBytes;
 using testing::MaskVarying;
@@ -53,16 +55,6 @@ std::filesystem::path FreshPath(const std::string& what) {
 ToolEnd Cli(std::vector<std::string> args) {
   args.insert(args.begin(), TAVIK_CLI_PATH);
   return ToolProcess(args).Finish();
-}
-
-std::string HexLine(const Bytes& bytes) {
-  std::string text;
-  char two[4];
-  for (const auto byte : bytes) {
-    std::snprintf(two, sizeof two, "%02X", byte);
-    text += (text.empty() ? "" : " ") + std::string(two);
-  }
-  return text;
 }
 
 // What the tool says when the port does not open: the port, then why, in a line that starts

@@ -16,6 +16,7 @@
 #include "link/frame.h"
 #include "link/layout_codec.h"
 #include "tests/support/file_text.h"
+#include "tests/support/hex.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
 
@@ -23,22 +24,13 @@ namespace tavik {
 namespace {
 
 using testing::FileText;
+using testing::HexLine;
 using testing::MaskVarying;
 using testing::ToolEnd;
 using testing::ToolProcess;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
 const std::string kTime = "HH:MM:SS.mmm ";
-
-std::string HexLine(const Bytes& bytes) {
-  std::string text;
-  char two[4];
-  for (const auto byte : bytes) {
-    std::snprintf(two, sizeof two, "%02X", byte);
-    text += (text.empty() ? "" : " ") + std::string(two);
-  }
-  return text;
-}
 
 // Trace lines (they start with the time) and the tool's own messages, apart.
 struct Said {

@@ -24,4 +24,17 @@ inline Bytes Hex(std::string_view text) {
   return out;
 }
 
+// The other way round: "80 6E 01 00 49 A9", as the exchange trace writes a frame.
+inline std::string HexLine(const Bytes& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const auto byte : bytes) {
+    if (!text.empty())
+      text += ' ';
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
 }  // namespace tavik::testing

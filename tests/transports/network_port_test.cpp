@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "link/clock.h"
+#include "tests/support/byte_strings.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/open_cause_name.h"
 #include "transports/network/com_port_option.h"
@@ -31,16 +32,8 @@ namespace {
 using namespace telnet;
 using testing::CauseName;
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts)
-    joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
-Bytes Text(std::string_view text) {
-  return Bytes(text.begin(), text.end());
-}
+using testing::Join;
+using testing::Text;
 
 Bytes Reply(ComPortCommand command, Bytes value) {
   Bytes reply{kIac, kSb, kComPortOption,
@@ -91,19 +84,26 @@ class Peer {
   bool reset_ = false;
 };
 
+// A socket listening on 127.0.0.1 at a port the system chose, with room for `backlog`
+// connections not yet taken.
+int ListenOnLoopback(int backlog, std::uint16_t& port) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::listen(listener, backlog);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
 // Listens on 127.0.0.1 and runs `script` on the first connection.
 class ScriptedServer {
  public:
   explicit ScriptedServer(std::function<void(Peer&)> script) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 4);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(4, port_);
     thread_ = std::thread([this, script = std::move(script)] {
       pollfd ready{listener_, POLLIN, 0};
       if (::poll(&ready, 1, 5000) <= 0)
@@ -308,15 +308,9 @@ void PrintTo(const ConnectCase& c, std::ostream* os) {
 class ConnectFailures : public ::testing::TestWithParam<ConnectCase> {};
 
 std::uint16_t PortNobodyListensOn() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
+  std::uint16_t port = 0;
+  ::close(ListenOnLoopback(0, port));
+  return port;
 }
 
 TEST_P(ConnectFailures, SayWhyNoConnectionWasMade) {
@@ -350,15 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
 class FullListener {
  public:
   FullListener() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = ListenOnLoopback(0, port_);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 0);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    address.sin_port = htons(port_);
     for (int& filler : fillers_) {
       filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
       ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "tests/support/byte_strings.h"
 #include "transports/network/telnet_protocol.h"
 
 namespace tavik {
@@ -13,16 +14,8 @@ namespace {
 using namespace telnet;
 using enum ComPortCommand;
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts)
-    joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
-Bytes Text(std::string_view text) {
-  return Bytes(text.begin(), text.end());
-}
+using testing::Join;
+using testing::Text;
 
 // What ser2net 4.3's telnet(rfc2217) accepter sends as a client connects.
 const Bytes kSer2netGreeting = {0xFF, 0xFB, 0x03, 0xFF, 0xFD, 0x03, 0xFF, 0xFB, 0x01, 0xFF, 0xFE,
