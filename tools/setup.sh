@@ -36,3 +36,11 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# Debian starts the ser2net service on install, serving /dev/ttyS0 and others on local TCP ports
+# to every local user. The tests start their own ser2net; one installed here for them is not
+# left serving the machine's ports. A ser2net that was there before is left as it was.
+if [[ " ${missing[*]-} " == *" ser2net "* && -d /run/systemd/system ]]; then
+  echo "setup: stopping the ser2net service Debian started (the tests run their own)"
+  $sudo systemctl disable --now ser2net.service >/dev/null 2>&1 || true
+fi
