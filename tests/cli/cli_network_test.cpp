@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -294,6 +295,26 @@ TEST_P(NetworkCli, AConnectionThatFailsSaysWhyWithThePortsExitCode) {
     SCOPED_TRACE(c.name);
     const std::string port = Scheme() + c.address;
     ExpectOpenFailure(Cli({"read", "--port", port}), port, c.says);
+  }
+}
+
+// A machine with no network at all: the tool runs in a network namespace of its own, where not
+// even the loopback interface is up, so every address is out of reach. Making the namespace
+// takes root, as CI and the sessions have.
+TEST_P(NetworkCli, AServerOutOfReachSaysSo) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "a network namespace of its own needs root";
+  for (const std::string address : {"10.1.2.3:7000", "127.0.0.1:7000"}) {
+    SCOPED_TRACE(address);
+    const std::string port = Scheme() + address;
+    const ToolEnd end = ToolProcess({TAVIK_CLI_PATH, "read", "--port", port}, [] {
+                          if (::unshare(CLONE_NEWNET) != 0)
+                            ::_exit(126);
+                        }).Finish();
+    ASSERT_NE(end.exitCode, 126) << "unshare(CLONE_NEWNET) failed";
+    ExpectOpenFailure(end, port,
+                      "Сервер недоступен по сети (Network is unreachable). Проверьте адрес "
+                      "сервера и подключение к сети.\n");
   }
 }
 
