@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "transports/network/com_port_option.h"
+#include "transports/network/look_until.h"
 #include "transports/network/server_text.h"
 #include "transports/network/tcp_connect.h"
 #include "transports/network/telnet_codec.h"
@@ -21,7 +22,6 @@ namespace tavik {
 
 namespace {
 
-constexpr std::uint32_t kLookMs = 1;  // the server answers within a millisecond on a local network
 constexpr std::uint32_t kLeastListenMs = 10;
 
 // Reading stops while this much waits unread, so that a server that never stops sending holds
@@ -64,10 +64,12 @@ struct SettingReplies {
         stopSize = reply.value;
         break;
       case ComPortCommand::kSetControl:
-        if (reply.value == 8 || reply.value == 9)
-          dtr = reply.value == 8;
-        else if (reply.value == 11 || reply.value == 12)
-          rts = reply.value == 11;
+        if (reply.value == Code(ComPortControl::kDtrOn) ||
+            reply.value == Code(ComPortControl::kDtrOff))
+          dtr = reply.value == Code(ComPortControl::kDtrOn);
+        else if (reply.value == Code(ComPortControl::kRtsOn) ||
+                 reply.value == Code(ComPortControl::kRtsOff))
+          rts = reply.value == Code(ComPortControl::kRtsOn);
         break;
       case ComPortCommand::kPurgeData:
         purged = true;
@@ -154,13 +156,17 @@ class NetworkPort final : public SerialPort {
   bool ListenForRefusal(Clock& clock, std::uint32_t connectMs, OpenFailure& failure) {
     const std::uint32_t listenMs =
         std::min(std::max(connectMs, kLeastListenMs), std::max(silenceMs_, kLeastListenMs));
-    const std::uint32_t start = clock.Ticks();
-    while (clock.Ticks() - start < listenMs) {
-      if (!Continue(clock, failure))
+    const auto refused = [this, &failure] { return ServerEnded(failure); };
+    switch (LookUntil(clock, clock.Ticks(), listenMs, refused)) {
+      case Looked::kDone:
+        return false;  // `failure` says why
+      case Looked::kCancelled:
+        failure = {OpenCause::kCancelled, {}};
         return false;
-      clock.Sleep(kLookMs);
+      case Looked::kTimeUp:
+        break;
     }
-    return Continue(clock, failure);
+    return true;
   }
 
   // rfc2217://: the COM-PORT-OPTION agreed, the panel's line asked for and the server's
@@ -168,27 +174,29 @@ class NetworkPort final : public SerialPort {
   bool Negotiate(Clock& clock, OpenFailure& failure) {
     codec_.Start();
     Send(codec_.TakeOutgoing());
-    const std::uint32_t start = clock.Ticks();
     bool asked = false;
-    for (;;) {
-      if (!Continue(clock, failure))
-        return false;
+    bool ended = false;
+    const auto answered = [&] {
+      if ((ended = ServerEnded(failure)))
+        return true;
       if (!asked && codec_.Options().WePerform(telnet::kComPortOption)) {
         AskForTheLine();
         asked = true;
       }
-      if (replies_.Complete())
-        break;
-      if (clock.Ticks() - start >= kNegotiationTimeoutMs) {
-        if (!asked) {
-          failure = {OpenCause::kNotComPortServer, {}};
-          return false;
-        }
-        break;  // go on with what the server answered
-      }
-      clock.Sleep(kLookMs);
+      return replies_.Complete();
+    };
+    const Looked looked = LookUntil(clock, clock.Ticks(), kNegotiationTimeoutMs, answered);
+    if (ended)
+      return false;  // `failure` says why
+    if (looked == Looked::kCancelled) {
+      failure = {OpenCause::kCancelled, {}};
+      return false;
     }
-    settings_ = replies_.InForce();
+    if (!asked) {
+      failure = {OpenCause::kNotComPortServer, {}};
+      return false;
+    }
+    settings_ = replies_.InForce();  // what the server left unanswered counts as refused
     return true;
   }
 
@@ -204,25 +212,19 @@ class NetworkPort final : public SerialPort {
     Send(requests);
   }
 
-  // While the port is being opened: false, with why, once the server has refused the
-  // COM-PORT-OPTION or hung up, or the program is ending. A server that hangs up after a text
-  // has said why.
-  bool Continue(Clock& clock, OpenFailure& failure) {
+  // While the port is being opened: true, with why, once the server has refused the
+  // COM-PORT-OPTION or hung up. A server that hangs up after a text has said why.
+  bool ServerEnded(OpenFailure& failure) {
     Pump();
     if (comPortRefused_) {
       failure = {OpenCause::kNotComPortServer, {}};
-      return false;
+      return true;
     }
-    if (ended_) {
-      const std::string text = ServerText(Bytes(unread_.begin(), unread_.end()));
-      failure = text.empty() ? OpenFailure{OpenCause::kClosedByServer, {}}
-                             : OpenFailure{OpenCause::kServerBusy, text};
+    if (!ended_)
       return false;
-    }
-    if (clock.Cancelled()) {
-      failure = {OpenCause::kCancelled, {}};
-      return false;
-    }
+    const std::string text = ServerText(Bytes(unread_.begin(), unread_.end()));
+    failure = text.empty() ? OpenFailure{OpenCause::kClosedByServer, {}}
+                           : OpenFailure{OpenCause::kServerBusy, text};
     return true;
   }
 

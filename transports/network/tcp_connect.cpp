@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "transports/network/look_until.h"
+
 namespace tavik {
 
 Socket::~Socket() {
@@ -38,10 +40,6 @@ int Socket::Release() {
 }
 
 namespace {
-
-// How often a lookup or a connection is looked at: a connection on the local network is made
-// within a millisecond, and each look is a system call or a lock.
-constexpr std::uint32_t kLookMs = 1;
 
 // A name lookup on a thread of its own, since the system's lookup blocks and cannot be stopped.
 // The thread owns a share of the result; a caller that gives up leaves it to finish alone.
@@ -88,11 +86,6 @@ std::shared_ptr<Lookup> StartLookup(const NetworkPortName& name) {
   return lookup;
 }
 
-// Whether `timeoutMs` have passed since `start`.
-bool Expired(Clock& clock, std::uint32_t start, std::uint32_t timeoutMs) {
-  return clock.Ticks() - start >= timeoutMs;
-}
-
 OpenFailure LookupFailure(int error) {
   if (error == EAI_SYSTEM)
     return {OpenCause::kNameNotResolved, std::strerror(errno)};
@@ -120,7 +113,7 @@ OpenFailure ConnectFailure(int error) {
 
 enum class Attempt { kConnected, kFailed, kGaveUp };
 
-// One address: connect without blocking, then look at the socket every few milliseconds.
+// One address: connect without blocking, then look at the socket until it is connected.
 Attempt ConnectTo(const addrinfo& address, Clock& clock, std::uint32_t start,
                   std::uint32_t timeoutMs, Socket& socket, OpenFailure& failure) {
   socket = Socket(::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
@@ -134,28 +127,29 @@ Attempt ConnectTo(const addrinfo& address, Clock& clock, std::uint32_t start,
     failure = ConnectFailure(errno);
     return Attempt::kFailed;
   }
-  for (;;) {
+  int error = 0;
+  const auto connected = [&socket, &error] {
     pollfd ready{socket.Descriptor(), POLLOUT, 0};
-    if (::poll(&ready, 1, 0) > 0) {
-      int error = 0;
-      socklen_t size = sizeof error;
-      ::getsockopt(socket.Descriptor(), SOL_SOCKET, SO_ERROR, &error, &size);
-      if (error != 0) {
-        failure = ConnectFailure(error);
-        return Attempt::kFailed;
-      }
-      return Attempt::kConnected;
-    }
-    if (clock.Cancelled()) {
+    if (::poll(&ready, 1, 0) <= 0)
+      return false;
+    socklen_t size = sizeof error;
+    ::getsockopt(socket.Descriptor(), SOL_SOCKET, SO_ERROR, &error, &size);
+    return true;
+  };
+  switch (LookUntil(clock, start, timeoutMs, connected)) {
+    case Looked::kDone:
+      if (error == 0)
+        return Attempt::kConnected;
+      failure = ConnectFailure(error);
+      return Attempt::kFailed;
+    case Looked::kCancelled:
       failure = {OpenCause::kCancelled, {}};
       return Attempt::kGaveUp;
-    }
-    if (Expired(clock, start, timeoutMs)) {
-      failure = {OpenCause::kTimedOut, {}};
-      return Attempt::kGaveUp;
-    }
-    clock.Sleep(kLookMs);
+    case Looked::kTimeUp:
+      break;
   }
+  failure = {OpenCause::kTimedOut, {}};
+  return Attempt::kGaveUp;
 }
 
 }  // namespace
@@ -168,21 +162,19 @@ Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failur
     return {};
   }
   const auto lookup = StartLookup(name);
-  for (;;) {
-    {
-      const std::lock_guard lock(lookup->mutex);
-      if (lookup->done)
-        break;
-    }
-    if (clock.Cancelled()) {
+  const auto lookedUp = [&lookup] {
+    const std::lock_guard lock(lookup->mutex);
+    return lookup->done;
+  };
+  switch (LookUntil(clock, start, timeoutMs, lookedUp)) {
+    case Looked::kDone:
+      break;
+    case Looked::kCancelled:
       failure = {OpenCause::kCancelled, {}};
       return {};
-    }
-    if (Expired(clock, start, timeoutMs)) {
+    case Looked::kTimeUp:
       failure = {OpenCause::kNameNotResolved, "the name server did not answer in time"};
       return {};
-    }
-    clock.Sleep(kLookMs);
   }
   if (lookup->error != 0) {
     failure = LookupFailure(lookup->error);
