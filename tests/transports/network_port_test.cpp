@@ -21,6 +21,7 @@
 #include "tests/support/byte_strings.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/open_cause_name.h"
+#include "tools/panel/serial_server_process.h"
 #include "transports/network/com_port_option.h"
 #include "transports/network/network_port_provider.h"
 #include "transports/network/tcp_connect.h"
@@ -307,17 +308,11 @@ void PrintTo(const ConnectCase& c, std::ostream* os) {
 
 class ConnectFailures : public ::testing::TestWithParam<ConnectCase> {};
 
-std::uint16_t PortNobodyListensOn() {
-  std::uint16_t port = 0;
-  ::close(ListenOnLoopback(0, port));
-  return port;
-}
-
 TEST_P(ConnectFailures, SayWhyNoConnectionWasMade) {
   const ConnectCase& c = GetParam();
   std::string name = c.portName;
   if (const auto at = name.find("PORT"); at != std::string::npos)
-    name.replace(at, 4, std::to_string(PortNobodyListensOn()));
+    name.replace(at, 4, std::to_string(UnusedLoopbackPort()));
   testing::FakeClock clock;
   clock.cancelled = c.cancelled;
   clock.onSleep = [](std::uint32_t) {

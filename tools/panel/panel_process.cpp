@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/panel/panel_process.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <optional>
 #include <thread>
 
-extern char** environ;
+#include "tools/panel/child_process.h"
 
 namespace tavik {
 
@@ -41,17 +36,7 @@ PanelProcess::PanelProcess(const std::string& program, const std::filesystem::pa
     args.push_back(link_.string());
   }
   args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (auto& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-    pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = StartChild(std::move(args), log_);
   // The first line it prints is the terminal's path; the link is made before it.
   const auto deadline = steady_clock::now() + kStartWait;
   while (pid_ > 0 && terminal_.empty() && steady_clock::now() < deadline) {
@@ -71,39 +56,23 @@ PanelProcess::~PanelProcess() {
 }
 
 bool PanelProcess::AwaitExit(milliseconds wait) {
-  return Reap(wait).has_value();
-}
-
-std::optional<int> PanelProcess::Reap(milliseconds wait) {
-  if (pid_ <= 0)
-    return -1;
-  const auto deadline = steady_clock::now() + wait;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return status;
-    }
-    if (steady_clock::now() >= deadline)
-      return std::nullopt;
-    std::this_thread::sleep_for(milliseconds(5));
+  if (pid_ <= 0 || ReapChild(pid_, wait)) {
+    pid_ = -1;
+    return true;
   }
+  return false;
 }
 
 int PanelProcess::Stop() {
   if (pid_ <= 0)
     return -1;
-  ::kill(pid_, SIGTERM);
   // A panel asleep in a late answer ends only when the answer is out.
-  if (const auto status = Reap(std::chrono::duration_cast<milliseconds>(kStopWait)))
-    return *status;
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
+  const int status = StopChild(pid_, std::chrono::duration_cast<milliseconds>(kStopWait));
   pid_ = -1;
   std::error_code ignored;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(link_, ignored)))
+  if (status == -1 && std::filesystem::is_symlink(std::filesystem::symlink_status(link_, ignored)))
     std::filesystem::remove(link_, ignored);  // it had no chance to take its link away
-  return -1;
+  return status;
 }
 
 std::vector<std::string> PanelProcess::Log() const {

@@ -39,8 +39,6 @@ class PanelProcess {
   std::vector<std::string> Log() const;
 
  private:
-  std::optional<int> Reap(std::chrono::milliseconds wait);  // the wait status once it has ended
-
   pid_t pid_ = -1;
   std::filesystem::path link_;
   std::filesystem::path log_;

@@ -2,10 +2,8 @@
 #include "tools/panel/serial_server_process.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tools/panel/child_process.h"
 
 namespace tavik {
 
@@ -85,24 +83,11 @@ SerialServerProcess::SerialServerProcess(const std::string& device) : dir_(Fresh
                         << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << rfc2217Port_ << "\n"
                         << "  connector: *panel\n"
                         << "  options:\n    max-connections: 1\n    chardelay: false\n";
-  const std::string output = (dir_ / "output").string();
-  std::vector<std::string> args{
-      "ser2net", "-n", "-d", "-c", config.string(), "-P", (dir_ / "pid").string()};
-  std::vector<char*> argv;
-  for (auto& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-    pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = StartChild({"ser2net", "-n", "-d", "-c", config.string(), "-P", (dir_ / "pid").string()},
+                    dir_ / "output", ChildOutput::kBoth);
   const auto deadline = steady_clock::now() + kStartWait;
   while (pid_ > 0 && steady_clock::now() < deadline) {
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+    if (ReapChild(pid_, milliseconds(0))) {
       pid_ = -1;  // it gave up: its output says why
       break;
     }
@@ -117,17 +102,8 @@ SerialServerProcess::SerialServerProcess(const std::string& device) : dir_(Fresh
 }
 
 SerialServerProcess::~SerialServerProcess() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    const auto deadline = steady_clock::now() + std::chrono::seconds(3);
-    while (::waitpid(pid_, nullptr, WNOHANG) != pid_) {
-      if (steady_clock::now() >= deadline) {
-        Kill();
-        break;
-      }
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-  }
+  if (pid_ > 0)
+    StopChild(pid_, std::chrono::seconds(3));
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
