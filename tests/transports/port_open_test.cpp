@@ -209,7 +209,8 @@ TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
   if (child == 0) {
     const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
     const char ok = held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
-    (void)::write(ready[1], &ok, 1);
+    if (::write(ready[1], &ok, 1) != 1)
+      ::_exit(1);
     ::pause();
     ::_exit(0);
   }
