@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
-#include "link/frame.h"
-#include "link/layout_exchange.h"
-#include "link/open_failure_text.h"
-#include "res/control_ids.h"
-#include "tools/panel/pseudo_terminal.h"
-#include "tools/panel/serial_server_process.h"
+#include "programs/panel/pseudo_terminal.h"
+#include "protocol/frame.h"
+#include "protocol/layout_exchange.h"
+#include "protocol/open_failure_text.h"
+#include "tests/support/serial_server_process.h"
 #include "transports/all_ports.h"
 
 namespace {

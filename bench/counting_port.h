@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace tavik::bench {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
-#include "link/clock.h"
-#include "res/control_ids.h"
-#include "tools/window/tavik_app.h"
+#include "port/clock.h"
+#include "programs/window/tavik_app.h"
 #include "transports/serial/qt_serial_port.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/panel/panel_process.h"
-#include "tools/panel/serial_server_process.h"
+#include "tests/support/panel_process.h"
+#include "tests/support/serial_server_process.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/panel/pseudo_terminal.h"
+#include "programs/panel/pseudo_terminal.h"
 
 namespace tavik::bench {
 

@@ -17,12 +17,12 @@
 #include "bench/line_time.h"
 #include "bench/paced_line.h"
 #include "layout/layout_store.h"
-#include "link/exchange_log.h"
-#include "link/frame.h"
-#include "link/layout_exchange.h"
-#include "link/traced_port.h"
-#include "tools/panel/panel_process.h"
-#include "tools/signals/stop_signals.h"
+#include "programs/stop_signals/stop_signals.h"
+#include "protocol/exchange_log.h"
+#include "protocol/frame.h"
+#include "protocol/layout_exchange.h"
+#include "protocol/traced_port.h"
+#include "tests/support/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
 
 namespace {

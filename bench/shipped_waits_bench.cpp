@@ -7,7 +7,7 @@
 // reaped child's getrusage); for the window, the kernel's CPU clock of the running process from
 // the click on "Запись" to the box that ends the wait, with the window covered and uncovered once
 // meanwhile, so that it repaints; for the idle panel, ten seconds of its life. The window is
-// measured when an X display and xdotool are there (tools/bench.sh gives it Xvfb with openbox).
+// measured when an X display and xdotool are there (scripts/bench.sh gives it Xvfb with openbox).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -34,8 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
-#include "res/control_ids.h"
 
 extern char** environ;
 
@@ -250,7 +250,7 @@ void RunEvents(milliseconds span) {
 
 std::optional<double> MeasureWindowOnce() {
   if (std::getenv("DISPLAY") == nullptr || ::access("/usr/bin/xdotool", X_OK) != 0) {
-    std::printf("  the window: skipped, it needs an X display and xdotool (tools/bench.sh)\n");
+    std::printf("  the window: skipped, it needs an X display and xdotool (scripts/bench.sh)\n");
     return std::nullopt;
   }
   // A panel of its own: the window is killed at the end, and leaves its port refused.

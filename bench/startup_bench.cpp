@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/window/tavik_app.h"
+#include "programs/window/tavik_app.h"
 
 extern char** environ;
 

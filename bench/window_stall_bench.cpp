@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "gui/exchange_log_window.h"
 #include "gui/qt_window.h"
-#include "link/outcome_texts.h"
-#include "res/control_ids.h"
+#include "protocol/outcome_texts.h"
 #include "tests/support/pseudo_terminal.h"
 #include "transports/serial/qt_serial_port.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display test: the start/stop button and the timer tick that sends one test frame.
 #include "dialog/tavik_dlg.h"
-#include "link/frame.h"
-#include "link/layout_exchange.h"
-#include "res/control_ids.h"
+#include "dialog_template/control_ids.h"
+#include "protocol/frame.h"
+#include "protocol/layout_exchange.h"
 
 namespace tavik {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
 
 namespace tavik {
 

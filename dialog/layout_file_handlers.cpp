@@ -2,10 +2,10 @@
 // The layout as a whole: read from the controls for a file, and applied from a file as if the
 // user had composed it.
 #include "dialog/tavik_dlg.h"
-#include "framework/data_exchange.h"
+#include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
+#include "window_seam/data_exchange.h"
 
 namespace tavik {
 

@@ -10,7 +10,7 @@
 
 #include "dialog/layout_document.h"
 #include "dialog/tavik_dlg.h"
-#include "framework/window.h"
+#include "window_seam/window.h"
 
 namespace tavik {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The port list, the user's choice of port, and opening the chosen port for one exchange.
 #include "dialog/tavik_dlg.h"
-#include "link/open_failure_text.h"
-#include "link/outcome_texts.h"
-#include "link/traced_port.h"
-#include "res/control_ids.h"
+#include "dialog_template/control_ids.h"
+#include "protocol/open_failure_text.h"
+#include "protocol/outcome_texts.h"
+#include "protocol/traced_port.h"
 
 namespace tavik {
 

@@ -3,9 +3,9 @@
 
 #include <iterator>
 
+#include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
 
 namespace tavik {
 

@@ -3,7 +3,7 @@
 // of every part of the program. Each concern's handlers have a file of their own in dialog/
 // (editor_handlers, port_handlers, write_handler, write_check_handler, read_handler,
 // display_test_handler, layout_file_handlers); they act on the window only through the Window
-// seam and on the wire only through the protocol in link/.
+// seam and on the wire only through the protocol in protocol/.
 #pragma once
 
 #include <array>
@@ -13,15 +13,15 @@
 #include <optional>
 #include <string>
 
-#include "framework/controls.h"
-#include "framework/data_exchange.h"
-#include "framework/window.h"
-#include "link/clock.h"
-#include "link/exchange_log.h"
-#include "link/failure_detail.h"
-#include "link/layout_codec.h"
-#include "link/layout_exchange.h"
-#include "link/serial_port.h"
+#include "port/clock.h"
+#include "port/serial_port.h"
+#include "protocol/exchange_log.h"
+#include "protocol/failure_detail.h"
+#include "protocol/layout_codec.h"
+#include "protocol/layout_exchange.h"
+#include "window_seam/controls.h"
+#include "window_seam/data_exchange.h"
+#include "window_seam/window.h"
 
 namespace tavik {
 

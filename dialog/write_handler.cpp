@@ -3,12 +3,12 @@
 #include <string>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "link/frame.h"
-#include "link/layout_exchange.h"
-#include "link/outcome_texts.h"
-#include "res/control_ids.h"
+#include "protocol/frame.h"
+#include "protocol/layout_exchange.h"
+#include "protocol/outcome_texts.h"
 
 namespace tavik {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/layout_codec.h"
+#include "protocol/layout_codec.h"
 
 namespace tavik {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/layout_codec.h"
+#include "protocol/layout_codec.h"
 
 namespace tavik {
 

@@ -3,7 +3,7 @@
 
 #include "files/layout_file.h"
 #include "layout/catalogue.h"
-#include "link/frame.h"
+#include "protocol/frame.h"
 #include "text/russian_count.h"
 
 namespace tavik {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "files/layout_file.h"
-#include "link/layout_codec.h"
+#include "protocol/layout_codec.h"
 
 namespace tavik {
 

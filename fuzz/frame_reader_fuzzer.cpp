@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "link/frame.h"
-#include "tools/panel/frame_reader.h"
+#include "programs/panel/frame_reader.h"
+#include "protocol/frame.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "link/frame.h"
-#include "tools/panel/frame_reader.h"
-#include "tools/panel/panel_display.h"
-#include "tools/panel/panel_model.h"
+#include "programs/panel/frame_reader.h"
+#include "programs/panel/panel_display.h"
+#include "programs/panel/panel_model.h"
+#include "protocol/frame.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
-#include "doubles/memory_window.h"
+#include "dialog_template/control_ids.h"
 #include "fuzz/fuzz_check.h"
 #include "layout/layout_store.h"
-#include "link/layout_codec.h"
-#include "res/control_ids.h"
+#include "protocol/layout_codec.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/memory_window.h"
 
 namespace {
 

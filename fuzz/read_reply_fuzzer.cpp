@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "link/layout_codec.h"
+#include "protocol/layout_codec.h"
 
 namespace {
 

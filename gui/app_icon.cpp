@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QImageReader>
 
-#include "res/control_ids.h"
+#include "dialog_template/control_ids.h"
 
 namespace tavik {
 
@@ -12,7 +12,7 @@ QIcon IconResource(int resource) {
   QIcon icon;
   if (resource != res::kMainIcon)
     return icon;
-  // Every size res/CMakeLists.txt embeds, each at its own size.
+  // Every size dialog_template/CMakeLists.txt embeds, each at its own size.
   const QDir icons(QStringLiteral(":/icons"));
   for (const QString& name : icons.entryList({QStringLiteral("icon128_*.png")}, QDir::Files)) {
     const QString file = icons.filePath(name);

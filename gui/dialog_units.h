@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QRect>
 
-#include "res/dialog_template.h"
+#include "dialog_template/dialog_template.h"
 
 namespace tavik {
 

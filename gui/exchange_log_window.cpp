@@ -23,7 +23,7 @@
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
 #include "gui/window_placement.h"
-#include "link/exchange_log.h"
+#include "protocol/exchange_log.h"
 
 namespace tavik {
 

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/data_exchange.h"
 #include "gui/dialog_widget.h"
 #include "gui/drop_down_combo.h"
 #include "gui/spin_arrows.h"
 #include "gui/window_clock.h"
+#include "window_seam/data_exchange.h"
 
 namespace tavik {
 

@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "framework/window.h"
 #include "gui/template_widgets.h"
-#include "res/radio_groups.h"
+#include "window_seam/radio_groups.h"
+#include "window_seam/window.h"
 
 class QEvent;
 class QWidget;
@@ -53,7 +53,7 @@ class InputRouting {
   Window& window_;
   DialogWidget& dialog_;
   WindowControls& controls_;
-  const res::RadioGroups groups_;
+  const RadioGroups groups_;
   const WindowClock& clock_;
   WindowEvents* sink_ = nullptr;
   int lockDepth_ = 0;

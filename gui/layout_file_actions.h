@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "dialog/layout_document.h"
-#include "framework/window.h"
+#include "window_seam/window.h"
 
 class QAction;
 class QSettings;

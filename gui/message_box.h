@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "framework/window.h"
+#include "window_seam/window.h"
 
 class QWidget;
 

@@ -7,8 +7,8 @@
 #include <QSettings>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
-#include "res/control_ids.h"
 
 namespace tavik {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog window on Qt Widgets, built from a dialog template (gui/template_widgets.*): the
-// window operations with the platform effects the handlers rely on (see framework/window.h). The
+// window operations with the platform effects the handlers rely on (see window_seam/window.h). The
 // user's input reaches the dialog through gui/input_routing.*.
 #pragma once
 
@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 
-#include "framework/window.h"
+#include "dialog_template/dialog_template.h"
 #include "gui/busy_cursor.h"
 #include "gui/input_routing.h"
 #include "gui/message_box.h"
 #include "gui/template_widgets.h"
 #include "gui/window_clock.h"
-#include "res/dialog_template.h"
+#include "window_seam/window.h"
 
 class QDialog;
 class QTimer;

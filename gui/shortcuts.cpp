@@ -7,9 +7,9 @@
 #include <QEvent>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
 
 namespace tavik {
 

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "dialog_template/control_ids.h"
 #include "gui/dialog_units.h"
 #include "gui/digits_validator.h"
 #include "gui/drop_down_combo.h"
 #include "gui/qt_text.h"
 #include "gui/spin_arrows.h"
 #include "gui/text_wrap.h"
-#include "res/control_ids.h"
 
 namespace tavik {
 

@@ -6,8 +6,8 @@
 
 #include <map>
 
-#include "framework/window.h"
-#include "res/dialog_template.h"
+#include "dialog_template/dialog_template.h"
+#include "window_seam/window.h"
 
 class QDialog;
 class QWidget;

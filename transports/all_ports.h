@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/clock.h"
-#include "link/serial_port.h"
+#include "port/clock.h"
+#include "port/serial_port.h"
 #include "transports/network/network_port_provider.h"
 #include "transports/serial/qt_serial_port.h"
 

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "link/frame.h"
+#include "programs/panel/frame_reader.h"
+#include "programs/panel/panel_model.h"
+#include "protocol/frame.h"
 #include "tests/support/file_text.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
-#include "tools/panel/frame_reader.h"
-#include "tools/panel/panel_model.h"
 
 namespace tavik {
 namespace {

@@ -22,16 +22,16 @@
 
 #include "files/layout_file.h"
 #include "files/layout_load.h"
-#include "link/frame.h"
-#include "link/layout_codec.h"
+#include "programs/cli/cli.h"
+#include "protocol/frame.h"
+#include "protocol/layout_codec.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/layout_with_ff.h"
+#include "tests/support/panel_process.h"
+#include "tests/support/serial_server_process.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
-#include "tools/cli/cli.h"
-#include "tools/panel/panel_process.h"
-#include "tools/panel/serial_server_process.h"
 
 namespace tavik {
 namespace {
@@ -72,7 +72,7 @@ void ExpectOpenFailure(const ToolEnd& end, const std::string& port, const std::s
 std::unique_ptr<SerialServerProcess> ServeDevice(const std::string& device) {
   auto server = std::make_unique<SerialServerProcess>(device);
   EXPECT_TRUE(server->started()) << "ser2net did not start in front of " << device
-                                 << "; tools/setup.sh installs it. What it said:\n"
+                                 << "; scripts/setup.sh installs it. What it said:\n"
                                  << server->Output();
   return server;
 }

@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
+#include "programs/panel/frame_reader.h"
+#include "programs/panel/panel_model.h"
+#include "protocol/frame.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/other_user.h"
@@ -32,8 +34,6 @@
 #include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
-#include "tools/panel/frame_reader.h"
-#include "tools/panel/panel_model.h"
 
 namespace tavik {
 namespace {

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <thread>
 
+#include "programs/cli/cli.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/file_text.h"
 #include "tests/support/tool_process.h"
-#include "tools/cli/cli.h"
 
 namespace tavik::cli {
 namespace {

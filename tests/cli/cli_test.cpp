@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-cli's commands driven in-process on scripted ports and a clock that never waits.
-#include "tools/cli/cli.h"
+#include "programs/cli/cli.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "link/outcome_texts.h"
+#include "protocol/outcome_texts.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "files/layout_load.h"
-#include "link/frame.h"
-#include "link/layout_codec.h"
+#include "protocol/frame.h"
+#include "protocol/layout_codec.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/tool_process.h"

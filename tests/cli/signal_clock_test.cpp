@@ -6,8 +6,8 @@
 #include <csignal>
 #include <thread>
 
+#include "programs/stop_signals/stop_signals.h"
 #include "tests/support/clock_contract.h"
-#include "tools/signals/stop_signals.h"
 
 namespace tavik {
 namespace {

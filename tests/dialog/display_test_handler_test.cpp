@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "link/layout_exchange.h"
+#include "protocol/layout_exchange.h"
 #include "tests/support/exchange_fixture.h"
 
 namespace tavik {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/layout_exchange.h"
+#include "protocol/layout_exchange.h"
 #include "tests/support/exchange_fixture.h"
 
 namespace tavik {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/layout_file.h"
-#include "link/frame.h"
+#include "protocol/frame.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/exchange_fixture.h"
 #include "tests/support/file_text.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "res/control_ids.h"
+#include "dialog_template/control_ids.h"
 #include "tests/support/dialog_fixture.h"
 
 namespace tavik {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/catalogue.h"
-#include "link/layout_exchange.h"
+#include "protocol/layout_exchange.h"
 #include "tests/support/exchange_fixture.h"
 #include "text/russian_count.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "layout/catalogue.h"
-#include "link/frame.h"
-#include "link/layout_codec.h"
-#include "link/layout_exchange.h"
+#include "protocol/frame.h"
+#include "protocol/layout_codec.h"
+#include "protocol/layout_exchange.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/exchange_fixture.h"
 

@@ -19,8 +19,8 @@ using Graph = std::map<std::string, std::set<std::string>>;
 
 const fs::path kSource = TAVIK_SOURCE_DIR;
 // Folders that hold no layer of the program: their code may include any folder.
-const std::set<std::string> kNotLayers = {"build", "tests",    "bench",     "fuzz",
-                                          "docs",  "examples", "packaging", "cmake"};
+const std::set<std::string> kNotLayers = {"build",    "tests",     "bench", "fuzz",   "docs",
+                                          "examples", "packaging", "cmake", "scripts"};
 
 // Every include of another top-level folder's header, by the folder that includes.
 Graph IncludeGraph() {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
-#include "tests/framework/window_harness.h"
 #include "tests/gui/qt_harness.h"
-#include "tools/panel/panel_process.h"
+#include "tests/support/panel_process.h"
+#include "tests/window_seam/window_harness.h"
 #include "transports/serial/qt_serial_port.h"
 
 extern char** environ;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
 #include "tests/gui/qt_harness.h"
-#include "tools/panel/panel_process.h"
+#include "tests/support/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
 
 namespace tavik {

@@ -28,13 +28,13 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/layout_store.h"
-#include "link/exchange_log.h"
-#include "res/control_ids.h"
+#include "protocol/exchange_log.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"
-#include "tools/panel/panel_process.h"
+#include "tests/support/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
 
 namespace tavik {

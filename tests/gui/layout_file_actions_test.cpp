@@ -30,17 +30,17 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "files/layout_file.h"
 #include "gui/qt_window.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
+#include "programs/cli/commands.h"
+#include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"
 #include "tests/support/other_user.h"
-#include "tools/cli/commands.h"
-#include "tools/window/tavik_app.h"
 
 namespace tavik {
 namespace {

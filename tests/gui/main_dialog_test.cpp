@@ -26,17 +26,17 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "files/layout_file.h"
 #include "gui/dialog_units.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
+#include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/tool_process.h"
-#include "tools/window/tavik_app.h"
 
 namespace tavik {
 namespace {
@@ -319,7 +319,7 @@ TEST_F(MainDialog, ControlsOutsideTheTableHaveNoHandler) {
 TEST(ApplicationTitleTest, IsTheProgramFileNameWithoutItsExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"/usr/bin/tavik", "tavik"},
-      {"build/release/tools/tavik", "tavik"},
+      {"build/release/programs/tavik", "tavik"},
       {"C:/Tools/TAVIK.EXE", "TAVIK"},
       {"./tavik.v2.exe", "tavik.v2"},
   };

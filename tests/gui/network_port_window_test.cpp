@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "files/layout_file.h"
 #include "files/layout_load.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/file_text.h"
+#include "tests/support/panel_process.h"
+#include "tests/support/serial_server_process.h"
 #include "text/cp1251.h"
-#include "tools/panel/panel_process.h"
-#include "tools/panel/serial_server_process.h"
 #include "transports/all_ports.h"
 
 namespace tavik {
@@ -43,7 +43,7 @@ TEST_P(NetworkPortWindow, WritesAndReadsThePanelThroughTheServer) {
   PanelProcess panel{TAVIK_PANEL_PATH, {}};
   ASSERT_TRUE(panel.started()) << "tavik-panel did not start";
   SerialServerProcess server(panel.terminal());
-  ASSERT_TRUE(server.started()) << "ser2net did not start; tools/setup.sh installs it. What it "
+  ASSERT_TRUE(server.started()) << "ser2net did not start; scripts/setup.sh installs it. What it "
                                    "said:\n"
                                 << server.Output();
   const std::string name = GetParam().rfc2217 ? server.Rfc2217Name() : server.SocketName();

@@ -20,15 +20,15 @@
 #include <memory>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
 #include "layout/panel_face.h"
-#include "res/control_ids.h"
+#include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"
-#include "tools/window/tavik_app.h"
 
 namespace tavik {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
-#include "res/control_ids.h"
+#include "dialog_template/control_ids.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"

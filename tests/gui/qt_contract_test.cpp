@@ -2,8 +2,8 @@
 // The shared window contract, run against the real Qt widgets.
 #include <string>
 
-#include "tests/framework/window_contract.h"
 #include "tests/gui/qt_harness.h"
+#include "tests/window_seam/window_contract.h"
 
 INSTANTIATE_TEST_SUITE_P(Qt, WindowContract, ::testing::Values(tavik::testing::QtHarnessFactory()),
                          [](const auto&) { return std::string("Widgets"); });

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/qt_window.h"
-#include "tests/framework/window_harness.h"
+#include "tests/window_seam/window_harness.h"
 
 namespace tavik::testing {
 

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template/control_ids.h"
+#include "dialog_template/dialog_template.h"
 #include "gui/dialog_units.h"
 #include "gui/drop_down_combo.h"
 #include "gui/qt_text.h"
 #include "gui/qt_window.h"
 #include "gui/spin_arrows.h"
-#include "res/control_ids.h"
-#include "res/dialog_template.h"
 #include "tests/gui/qt_harness.h"
 
 namespace tavik {

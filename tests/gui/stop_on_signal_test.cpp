@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "files/layout_file.h"
 #include "gui/exchange_log_window.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
+#include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_port.h"
-#include "tools/window/tavik_app.h"
 
 namespace tavik {
 namespace {

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "gui/shortcuts.h"
 #include "layout/layout_store.h"
-#include "link/layout_exchange.h"
-#include "res/control_ids.h"
+#include "protocol/layout_exchange.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"

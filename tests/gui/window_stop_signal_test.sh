@@ -9,7 +9,7 @@ tavik=$1 panel=$2 cli=$3
 
 if [[ -z ${TAVIK_ON_DISPLAY:-} ]]; then
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null ||
-    { echo "xvfb-run and xdotool are needed (tools/setup.sh installs them)"; exit 77; }
+    { echo "xvfb-run and xdotool are needed (scripts/setup.sh installs them)"; exit 77; }
   export TAVIK_ON_DISPLAY=1 QT_QPA_PLATFORM=xcb
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi

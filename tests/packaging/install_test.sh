@@ -22,7 +22,7 @@ declare -A extras=(
   [tavik-cli]="share/bash-completion/completions/tavik-cli share/doc/tavik-cli/examples/pellan.json"
   [tavik-panel]=""
 )
-for icon in "$source"/res/icons/icon128_*.png; do
+for icon in "$source"/gui/icons/icon128_*.png; do
   size=${icon##*icon128_}
   size=${size%.png}
   extras[tavik]+=" share/icons/hicolor/${size}x${size}/apps/tavik.png"

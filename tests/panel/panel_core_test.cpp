@@ -4,10 +4,10 @@
 #include <random>
 #include <utility>
 
-#include "link/frame.h"
-#include "tools/panel/frame_reader.h"
-#include "tools/panel/panel_display.h"
-#include "tools/panel/panel_model.h"
+#include "programs/panel/frame_reader.h"
+#include "programs/panel/panel_display.h"
+#include "programs/panel/panel_model.h"
+#include "protocol/frame.h"
 
 namespace tavik::panel {
 namespace {

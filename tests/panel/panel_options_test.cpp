@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tavik-panel's command line: the options as tests and scripts give them, and the conventions it
 // shares with the other programs.
-#include "tools/panel/panel_options.h"
+#include "programs/panel/panel_options.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "link/frame.h"
-#include "link/reception.h"
+#include "protocol/frame.h"
+#include "protocol/reception.h"
+#include "tests/support/panel_process.h"
 #include "tests/support/qt_application.h"
-#include "tools/panel/panel_process.h"
 #include "transports/serial/qt_serial_port.h"
 
 extern char** environ;

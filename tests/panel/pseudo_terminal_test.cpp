@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The raw pseudo-terminal that stands in for a serial port: every byte goes through as it came,
 // nothing is echoed, and the master sees a hang-up only once nobody holds the slave side.
-#include "tools/panel/pseudo_terminal.h"
+#include "programs/panel/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

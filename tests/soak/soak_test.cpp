@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's own check: a panel whose read replies cannot be taken apart must show as a
 // mismatch in every round, or a clean report would prove nothing.
-#include "tools/soak/soak.h"
+#include "tests/soak/soak.h"
 
 #include <gtest/gtest.h>
 

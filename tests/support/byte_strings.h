@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace tavik::testing {
 

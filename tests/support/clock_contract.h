@@ -11,7 +11,7 @@
 #include <chrono>
 #include <memory>
 
-#include "link/reception.h"
+#include "protocol/reception.h"
 #include "tests/support/fake_port.h"
 
 namespace tavik::testing {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
-#include "tests/framework/window_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/window_seam/window_harness.h"
 #include "text/cp1251.h"
 
 namespace tavik::testing {

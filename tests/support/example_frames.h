@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 #include "tests/support/hex.h"
 
 namespace tavik::testing {

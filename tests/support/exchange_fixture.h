@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
 #include "layout/layout_store.h"
-#include "res/control_ids.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/hex.h"
 

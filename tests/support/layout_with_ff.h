@@ -10,8 +10,8 @@
 
 #include "files/layout_load.h"
 #include "layout/catalogue.h"
-#include "link/frame.h"
-#include "link/layout_codec.h"
+#include "protocol/frame.h"
+#include "protocol/layout_codec.h"
 #include "tests/support/file_text.h"
 
 namespace tavik::testing {

@@ -2,7 +2,7 @@
 // An open failure's cause by name, so that a failed expectation says which it was.
 #pragma once
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace tavik::testing {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/panel/pseudo_terminal.h"
+#include "programs/panel/pseudo_terminal.h"
 
 namespace tavik::testing {
 

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "link/clock.h"
+#include "port/clock.h"
 #include "tests/support/byte_strings.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/open_cause_name.h"
-#include "tools/panel/serial_server_process.h"
+#include "tests/support/serial_server_process.h"
 #include "transports/network/com_port_option.h"
 #include "transports/network/network_port_provider.h"
 #include "transports/network/tcp_connect.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "link/clock.h"
-#include "link/layout_exchange.h"
+#include "port/clock.h"
+#include "protocol/layout_exchange.h"
 #include "tests/support/layout_with_ff.h"
-#include "tools/panel/panel_process.h"
-#include "tools/panel/serial_server_process.h"
+#include "tests/support/panel_process.h"
+#include "tests/support/serial_server_process.h"
 #include "transports/network/network_port_provider.h"
 
 namespace tavik {
@@ -34,7 +34,7 @@ class NetworkPortThroughSer2net : public ::testing::TestWithParam<Form> {
   void SetUp() override {
     ASSERT_TRUE(panel_.started()) << "tavik-panel did not start";
     server_ = std::make_unique<SerialServerProcess>(panel_.terminal());
-    ASSERT_TRUE(server_->started()) << "ser2net did not start; tools/setup.sh installs it. What "
+    ASSERT_TRUE(server_->started()) << "ser2net did not start; scripts/setup.sh installs it. What "
                                        "it said:\n"
                                     << server_->Output();
     name_ = GetParam().rfc2217 ? server_->Rfc2217Name() : server_->SocketName();

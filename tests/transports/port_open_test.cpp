@@ -16,7 +16,7 @@
 #include <iomanip>
 #include <string>
 
-#include "link/open_failure_text.h"
+#include "protocol/open_failure_text.h"
 #include "tests/support/open_cause_name.h"
 #include "tests/support/own_process.h"
 #include "tests/support/pseudo_terminal.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "link/frame.h"
-#include "link/reception.h"
+#include "protocol/frame.h"
+#include "protocol/reception.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/qt_application.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "link/clock.h"
+#include "port/clock.h"
 
 namespace tavik {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/clock.h"
-#include "link/serial_port.h"
+#include "port/clock.h"
+#include "port/serial_port.h"
 
 namespace tavik {
 

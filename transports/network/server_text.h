@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace tavik {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "link/clock.h"
-#include "link/serial_port.h"
+#include "port/clock.h"
+#include "port/serial_port.h"
 #include "transports/network/port_url.h"
 
 namespace tavik {

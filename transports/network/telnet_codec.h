@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 #include "transports/network/com_port_option.h"
 #include "transports/network/telnet_options.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "link/serial_port.h"
+#include "port/serial_port.h"
 
 namespace tavik {
 

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "programs/cli/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <string>
+
+#include "programs/cli/commands.h"
+#include "programs/cli/trace_output.h"
+#include "programs/command_line/command_line.h"
+#include "protocol/layout_exchange.h"
+
+namespace tavik::cli {
+
+namespace {
+
+constexpr const char* kLayoutFileHelp =
+    "Layout file: {\"converter\": \"Pellan\", \"time\": 5, \"screens\": 1, \"lines\": 3,\n"
+    "              \"layout\": [[\"Ibat\", \"Ubat\", \"Qbat\"]]}\n"
+    "Each line is a parameter name of the converter's lists or a code 0..255.\n\n";
+
+// "--trace{-}" names the value a bare --trace takes; the help shows the flag as it is typed,
+// with its optional value: --trace[=FILE].
+class FlagNamesAsTyped : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    const auto open = name.find('{');
+    const auto close = name.find('}', open);
+    if (open == std::string::npos || close == std::string::npos)
+      return name;
+    return name.erase(open, close - open + 1) + "[=FILE]";
+  }
+};
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, Context& context) {
+  CLI::App app{
+      "Writes, reads and tests the layout of a tavik display panel on a serial port, and\n"
+      "shows the face a layout file puts on it.",
+      "tavik-cli"};
+  app.formatter(std::make_shared<FlagNamesAsTyped>());
+  FollowConventions(app, TAVIK_VERSION);
+  app.require_subcommand(1);
+
+  PortsOptions ports;
+  auto* portsCommand = app.add_subcommand(
+      "ports", "List the serial ports with what the system knows of each device");
+  portsCommand->add_flag("--json", ports.json, "Print the list as JSON");
+
+  WriteOptions write;
+  auto* writeCommand = app.add_subcommand("write", "Write a layout file to the panel");
+  writeCommand
+      ->add_option("--port", write.port,
+                   "Serial port, e.g. /dev/ttyUSB0, or a port on a serial device\n"
+                   "server: socket://HOST:PORT or rfc2217://HOST:PORT")
+      ->type_name("PATH")
+      ->required();
+  writeCommand->add_option("FILE", write.file, "Layout file; - for standard input")
+      ->type_name("")
+      ->required();
+  writeCommand->add_flag("--verify", write.verify,
+                         "Read the layout back and list every field that differs (exit 4)");
+  std::string traceTarget;
+  std::vector<CLI::Option*> traceOptions;
+  const auto addTrace = [&traceTarget, &traceOptions](CLI::App* command) {
+    // A flag with an optional value: "--trace FILE" leaves FILE to the command.
+    traceOptions.push_back(
+        command->add_flag("--trace{-}", traceTarget,
+                          "Print every byte sent and received, decoded, on standard error; "
+                          "--trace=FILE appends it to FILE"));
+  };
+  addTrace(writeCommand);
+  writeCommand->footer(std::string(kLayoutFileHelp) +
+                       "Exit codes: 0 written (and the same when read back), 1 no reply or an\n"
+                       "undecodable reply, 2 bad file or argument (nothing sent), 3 the port\n"
+                       "cannot be opened (the message says why), 4 --verify found a difference,\n"
+                       "5 the --trace file could not be written whole.");
+
+  ShowOptions show;
+  auto* showCommand =
+      app.add_subcommand("show", "Print the panel's face for a layout file, without a port");
+  showCommand->add_option("FILE", show.file, "Layout file; - for standard input")
+      ->type_name("")
+      ->required();
+  showCommand->footer(std::string(kLayoutFileHelp) +
+                      "Prints the converter, the time, the lines and the screens, then every\n"
+                      "screen's names and units as the panel will show them.\n"
+                      "Exit codes: 0 shown, 2 bad file or argument, 5 standard output could not\n"
+                      "be written whole.");
+
+  ReadOptions read;
+  auto* readCommand = app.add_subcommand("read", "Read the panel's layout as a layout file");
+  readCommand->add_option("--port", read.port, "Serial port or network port, as for write")
+      ->type_name("PATH")
+      ->required();
+  readCommand->add_option("-o,--output", read.output, "Write to this file, not to standard output")
+      ->type_name("FILE");
+  addTrace(readCommand);
+  readCommand->footer(
+      "Exit codes: 0 read, 1 no reply or an undecodable reply, 2 bad argument or an output\n"
+      "that is not a regular file or a new path, 3 the port cannot be opened (the message says\n"
+      "why), 5 the layout or the --trace file could not be written out (the file or standard\n"
+      "output is left as it was). Ctrl+C, SIGTERM or SIGHUP close the port as it was and end the "
+      "tool by the signal.");
+
+  TestOptions test;
+  int frames = 0;
+  auto* testCommand = app.add_subcommand("test", "Run the display test until interrupted");
+  testCommand->add_option("--port", test.port, "Serial port or network port, as for write")
+      ->type_name("PATH")
+      ->required();
+  // A count of frames is whole: "1.5" is no number of frames, not one out of range.
+  const CLI::Validator whole(
+      [](std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                   ? std::string()
+                   : "not a whole number of frames: " + text;
+      },
+      "");
+  auto* framesOption = testCommand->add_option("--frames", frames, "Stop after N frames")
+                           ->type_name("N")
+                           ->check(whole)
+                           ->check(CLI::Range(1, INT_MAX).description(""));
+  addTrace(testCommand);
+  testCommand->footer(
+      "Sends a test frame every " + std::to_string(kTestPeriodMs) +
+      " ms until Ctrl+C (or N frames).\n"
+      "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
+      "why), 5 the --trace file could not be written whole.");
+
+  // Set last: a command takes its parent's footer when it is added.
+  app.footer(
+      "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
+      "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
+      "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
+      "difference, 5 the layout read or the --trace file could not be written out.");
+
+  if (const auto exit = ParseCommandLine(app, args, context.out, context.err))
+    return *exit == 0 ? kExitOk : kExitBadInput;
+
+  // The trace's lines go to standard error as they are; every line the commands report starts
+  // with the program's name.
+  std::ostream standardError(context.err.rdbuf());
+  const PrefixLines named(context.err, app.get_name() + ": ");
+  if (portsCommand->parsed())
+    return ListPorts(ports, context);
+  if (showCommand->parsed())
+    return ShowCommand(show, context);
+
+  std::optional<TraceOutput> trace;
+  const bool tracing = std::any_of(traceOptions.begin(), traceOptions.end(),
+                                   [](const CLI::Option* option) { return option->count() > 0; });
+  if (tracing) {
+    trace = TraceOutput::Open(traceTarget, standardError, context.err);
+    if (!trace)
+      return kExitBadInput;
+    trace->Follow(context.log);
+  }
+  int code = kExitOk;
+  if (writeCommand->parsed()) {
+    code = WriteCommand(write, context);
+  } else if (readCommand->parsed()) {
+    code = ReadCommand(read, context);
+  } else {
+    if (framesOption->count() > 0)
+      test.frames = frames;
+    code = TestCommand(test, context);
+  }
+  context.log.onEntry = nullptr;
+  if (trace && !trace->Report(context.err) && code == kExitOk)
+    return kExitOutputFailed;
+  return code;
+}
+
+}  // namespace tavik::cli

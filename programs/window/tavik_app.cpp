@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "programs/window/tavik_app.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dialog/tavik_dlg.h"
+#include "dialog_template/control_ids.h"
+#include "gui/app_icon.h"
+#include "gui/classic_look.h"
+#include "gui/exchange_log_window.h"
+#include "gui/panel_view_window.h"
+#include "gui/port_choice.h"
+#include "gui/qt_text.h"
+#include "gui/qt_translations.h"
+#include "gui/qt_window.h"
+#include "gui/stop_on_signal.h"
+#include "transports/all_ports.h"
+
+#ifndef TAVIK_VERSION
+#define TAVIK_VERSION "0"
+#endif
+
+namespace tavik {
+
+DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
+                                     const QString& settingsFile)
+    : dialog_(dialog),
+      window_(window),
+      files_(dialog, window),
+      actions_(window, files_, settingsFile),
+      shortcuts_(window, dialog) {
+  actions_.SetTarget(&dialog);
+  window_.SetEventSink(&actions_);
+  dialog_.onPanelHoldsShownLayout = [this] { files_.NoteKept(); };
+}
+
+DialogLayoutFiles::~DialogLayoutFiles() {
+  dialog_.onPanelHoldsShownLayout = nullptr;
+  window_.SetEventSink(nullptr);
+}
+
+QString ApplicationTitle(const QString& programPath) {
+  return QFileInfo(programPath).completeBaseName();
+}
+
+namespace {
+
+// Qt aborts the program where it finds no display; say so first. A platform chosen on purpose
+// (QT_QPA_PLATFORM) is Qt's to judge.
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
+  stopDescriptor_ = stopDescriptor;
+  StartOptions options;
+  if (const auto exit = ReadStartOptions({argv + 1, argv + argc}, options, std::cout, std::cerr))
+    return *exit;
+
+  if (!HasDisplay()) {
+    std::cerr << "tavik: no display to open the window on: DISPLAY and WAYLAND_DISPLAY are unset\n"
+                 "tavik: run it in a desktop session, or set QT_QPA_PLATFORM (offscreen for "
+                 "--screenshot)\n";
+    return 1;
+  }
+  const QString title = ApplicationTitle(QString::fromLocal8Bit(argc > 0 ? argv[0] : "tavik"));
+  // Qt sees only the program's name: the command line is ours, and read above.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationName(title);
+  QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
+  QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
+  QApplication::setWindowIcon(IconResource(res::kMainIcon));
+  if (!InstallQtTranslations(app))
+    std::cerr << "tavik: Qt's Russian translations are missing (qt6-translations-l10n): its own "
+                 "dialogs and menus stay English\n";
+  title_ = ToCp1251(title);
+
+  UseClassicLook();
+  InitInstance(options);
+  return exitCode_;
+}
+
+bool CTavikApp::InitInstance(const StartOptions& options) {
+  std::vector<std::string> extraPorts;
+  for (const QString& path : options.extraPorts)
+    extraPorts.push_back(path.toStdString());
+  QtWindow window;
+  // The exchanges, and connecting to a network port, wait on the window's clock, so that the
+  // window lives on while they wait.
+  AllPorts ports(window.WaitClock(), extraPorts);
+  CTavikDlg dialog({window, ports, window.WaitClock(), title_});
+  DialogLayoutFiles layoutFiles(dialog, window);
+  PortChoice portChoice(dialog, window, layoutFiles.actions().Settings(),
+                        [&ports](const std::string& name) { ports.AddPort(name); });
+  // Made after the dialog and gone before it: it takes the entries of the dialog's log.
+  ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), layoutFiles.actions().Settings());
+  PanelViewWindow panelView(
+      window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
+      [&layoutFiles](int screen) { layoutFiles.shortcuts().ClickScreen(screen); },
+      layoutFiles.actions().Settings());
+  panelView.fileName = [&layoutFiles] { return layoutFiles.actions().FileName(); };
+  layoutFiles.actions().afterEachEvent = [&panelView] { panelView.Follow(); };
+  dialog.OnInitDialog();
+  layoutFiles.files().NoteKept();
+
+  if (options.screenshotFile.isEmpty()) {
+    const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
+    // Once the window shows: the log beside it, as the last run left it.
+    QTimer::singleShot(0, &window.Dialog(), [&exchangeLog, &panelView] {
+      exchangeLog.RestoreRemembered();
+      panelView.RestoreRemembered();
+    });
+    // Once the window shows: work kept when a signal ended the last run is offered back.
+    QTimer::singleShot(0, &window.Dialog(),
+                       [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
+    portChoice.ChooseRemembered();
+    window.Exec();  // the result is of no interest
+    portChoice.RememberChosen();
+    exchangeLog.Remember();
+    panelView.Remember();
+  } else if (!SaveScreenshot(window, options.screenshotFile)) {
+    exitCode_ = 1;
+  }
+  layoutFiles.actions().afterEachEvent = nullptr;
+  dialog.OnDestroy();
+  return false;
+}
+
+bool CTavikApp::SaveScreenshot(QtWindow& window, const QString& file) {
+  window.Show();
+  // Let the window become active, so that the focus shows as it would to the user.
+  QElapsedTimer waited;
+  waited.start();
+  while (!window.Dialog().isActiveWindow() && waited.elapsed() < 2000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QApplication::processEvents();
+  if (!window.Dialog().grab().save(file, "PNG")) {
+    std::fprintf(stderr, "%s: cannot write %s\n", qPrintable(QApplication::applicationName()),
+                 qPrintable(file));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavik

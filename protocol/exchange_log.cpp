@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "protocol/exchange_log.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+namespace tavik {
+
+namespace {
+
+std::string WaitEndText(const WaitEnd& end) {
+  const std::string ms = std::to_string(end.elapsedMs) + " ms";
+  switch (end.kind) {
+    case WaitEnd::Kind::kReply:
+      return "reply after " + ms;
+    case WaitEnd::Kind::kNoReply:
+      return "no reply after " + ms;
+    case WaitEnd::Kind::kKeptGrowing:
+      return "no reply: " + std::to_string(end.bytes) + " bytes kept coming without a pause, " + ms;
+    case WaitEnd::Kind::kPortFailed:
+      return "the port failed after " + ms;
+    case WaitEnd::Kind::kConnectionLost:
+      return "the connection ended after " + ms;
+    case WaitEnd::Kind::kCancelled:
+      return "wait cancelled after " + ms;
+  }
+  return ms;
+}
+
+}  // namespace
+
+std::string FormatTraceEntry(const TraceEntry& entry) {
+  using namespace std::chrono;
+  const auto sinceEpoch = entry.time.time_since_epoch();
+  const auto seconds = duration_cast<std::chrono::seconds>(sinceEpoch);
+  const auto millis = duration_cast<milliseconds>(sinceEpoch - seconds).count();
+  const time_t whole = static_cast<time_t>(seconds.count());
+  tm local{};
+  ::localtime_r(&whole, &local);
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
+                local.tm_sec, static_cast<int>(millis));
+
+  std::string line = stamp;
+  line += ' ';
+  line += static_cast<char>(entry.direction);
+  line.reserve(line.size() + entry.bytes.size() * 3 + 2 + entry.text.size());
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const std::uint8_t byte : entry.bytes) {
+    line += ' ';
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0x0F];
+  }
+  if (!entry.text.empty()) {
+    line += entry.bytes.empty() ? " " : "  ";
+    line += entry.text;
+  }
+  return line;
+}
+
+void ExchangeLog::Add(TraceEntry::Direction direction, Bytes bytes, std::string text) {
+  if (onEntry)
+    onEntry(TraceEntry{now_(), direction, std::move(bytes), std::move(text)});
+}
+
+void ExchangeLog::Sent(Bytes bytes, std::string decoding) {
+  Add(TraceEntry::Direction::kSent, std::move(bytes), std::move(decoding));
+}
+
+void ExchangeLog::Received(Bytes bytes, std::string decoding) {
+  Add(TraceEntry::Direction::kReceived, std::move(bytes), std::move(decoding));
+}
+
+void ExchangeLog::Event(std::string text) {
+  Add(TraceEntry::Direction::kEvent, {}, std::move(text));
+}
+
+void ExchangeLog::WaitEnded(const WaitEnd& end) {
+  lastWait_ = end;
+  Event(WaitEndText(end));
+}
+
+}  // namespace tavik

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The line under "Нет ответа" and "Недопустимый аргумент." that says what came back, in UTF-8,
+// for the window's box and for tavik-cli alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "port/serial_port.h"
+#include "protocol/outcome_texts.h"
+
+namespace tavik {
+
+// Which frame went unanswered: the units frame's wait follows a names frame the panel took.
+enum class UnansweredFrame { kNamesOrRead, kUnits };
+
+// How the last wait ended, in words: "Панель не ответила за 6,0 с." and the like; empty when no
+// wait was made.
+std::string NoReplyDetail(const std::optional<WaitEnd>& wait,
+                          UnansweredFrame frame = UnansweredFrame::kNamesOrRead);
+
+// A read reply that cannot be taken: "Получено 12 байт — это не ответ панели."
+std::string NotAReplyDetail(std::size_t bytes);
+
+// Seconds with one decimal and a decimal comma: 6,0 с.
+std::string SecondsRu(std::uint32_t ms);
+
+// The window's pointer to its exchange log.
+inline constexpr OutcomeText kSeeExchangeLogText = "Подробности — в журнале обмена (Ctrl+L).";
+
+}  // namespace tavik

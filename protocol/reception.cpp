@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "protocol/reception.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr std::uint32_t kPollMs = 5;
+
+// More bytes waiting than any reply can hold: the device is talking without end, and the wait
+// ends as no reply. A reply is one frame of at most 255 bytes, and what an earlier reply of the
+// same exchange left queued adds at most one more; 1024 is four whole frames, so no reply that
+// ends is cut off. It also sits well below a port's input queue (4 KiB on Linux and Windows
+// alike): once that queue is full its count stops changing and the rule would take 4 KiB of
+// chatter for a reply, so a talker has to be caught before. Nothing reads the queue during a
+// wait, so its count only grows: every poll that neither ends the wait nor counts as empty adds
+// a byte at least, and no wait lasts longer than `limit` + 1025 polls (on a port that asks for a
+// silence, each byte may add that silence too). At 19200 baud 1024 bytes take 0.6 s.
+constexpr std::uint32_t kMostBytesWaiting = 1024;
+
+// Returns once the tick counter has advanced by more than kPollMs since the call, sleeping
+// meanwhile instead of spinning. The difference of two readings is taken modulo 2^32, so a poll
+// that straddles the counter's wrap-around lasts as long as any other.
+void PausePoll(Clock& clock) {
+  const std::uint32_t start = clock.Ticks();
+  for (std::uint32_t elapsed = 0; elapsed <= kPollMs && !clock.Cancelled();
+       elapsed = clock.Ticks() - start) {
+    clock.Sleep(kPollMs + 1 - elapsed);
+  }
+}
+
+// One wait by the rule; `end` tells how it ended.
+WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd& end) {
+  const std::uint32_t silenceMs = port.ReplySilenceMs();
+  const auto failed =
+      port.OverNetwork() ? WaitEnd::Kind::kConnectionLost : WaitEnd::Kind::kPortFailed;
+  std::uint32_t previous = 0;   // an empty poll leaves it alone
+  std::uint32_t changedAt = 0;  // ticks of the poll that saw `previous` first
+  int idle = 0;                 // never reset: only empty polls count, and they add up
+  for (;;) {
+    PausePoll(clock);
+    if (clock.Cancelled()) {
+      end.kind = WaitEnd::Kind::kCancelled;
+      return WaitResult::kCancelled;
+    }
+    const auto waiting = port.BytesWaiting();
+    if (!waiting) {
+      end.kind = failed;
+      return WaitResult::kTimeout;  // the port has failed: nothing more will come
+    }
+    const std::uint32_t current = *waiting;
+    if (current > kMostBytesWaiting) {
+      end = {WaitEnd::Kind::kKeptGrowing, 0, current};
+      return WaitResult::kTimeout;  // a reply that keeps growing; closing the port drops it
+    }
+    if (current == 0) {
+      ++idle;
+    } else if (current == previous && clock.Ticks() - changedAt >= silenceMs) {
+      // Exactly the bytes counted; later ones stay queued for the next wait.
+      for (std::uint32_t i = 0; i < current; ++i) {
+        const auto byte = port.ReadByte();
+        if (!byte) {
+          rx.clear();  // counted but unreadable: the port failed under us
+          end.kind = failed;
+          return WaitResult::kTimeout;
+        }
+        rx.push_back(*byte);
+      }
+      end = {WaitEnd::Kind::kReply, 0, current};
+      return WaitResult::kReply;
+    } else if (current != previous) {
+      previous = current;
+      changedAt = clock.Ticks();
+    }
+    if (idle >= limit) {
+      end.kind = WaitEnd::Kind::kNoReply;
+      return WaitResult::kTimeout;
+    }
+  }
+}
+
+}  // namespace
+
+WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
+  rx.clear();
+  const std::uint32_t start = clock.Ticks();
+  WaitEnd end;
+  const WaitResult result = Collect(port, clock, limit, rx, end);
+  end.elapsedMs = clock.Ticks() - start;
+  port.WaitEnded(end);
+  return result;
+}
+
+}  // namespace tavik

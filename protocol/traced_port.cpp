@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "protocol/traced_port.h"
+
+#include "protocol/frame_description.h"
+#include "protocol/open_failure_text.h"
+
+namespace tavik {
+
+namespace {
+
+class TracedPort final : public SerialPort {
+ public:
+  TracedPort(std::unique_ptr<SerialPort> port, std::string name, ExchangeLog& log)
+      : port_(std::move(port)), name_(std::move(name)), log_(log) {
+    log_.Event("open " + name_ + ": " + DescribeSettings(port_->Settings()));
+  }
+  ~TracedPort() override {
+    FlushReceived();
+    port_.reset();
+    log_.Event("close " + name_);
+  }
+  TracedPort(const TracedPort&) = delete;
+  TracedPort& operator=(const TracedPort&) = delete;
+
+  void Write(std::span<const std::uint8_t> bytes) override {
+    FlushReceived();
+    log_.Sent(Bytes(bytes.begin(), bytes.end()), DescribeSentFrame(bytes));
+    port_->Write(bytes);
+  }
+  std::optional<std::uint32_t> BytesWaiting() override { return port_->BytesWaiting(); }
+  std::optional<std::uint8_t> ReadByte() override {
+    const auto byte = port_->ReadByte();
+    if (byte)
+      received_.push_back(*byte);
+    return byte;
+  }
+  Bytes DiscardInput() override {
+    FlushReceived();
+    Bytes thrown = port_->DiscardInput();
+    if (!thrown.empty()) {
+      const auto count = thrown.size();
+      log_.Received(thrown, "discarded: " + std::to_string(count) +
+                                (count == 1 ? " byte" : " bytes") + " from before the frame");
+    }
+    return thrown;
+  }
+  LineSettings Settings() const override { return port_->Settings(); }
+  std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
+  bool OverNetwork() const override { return port_->OverNetwork(); }
+  void WaitEnded(const WaitEnd& end) override {
+    FlushReceived();
+    log_.WaitEnded(end);
+    port_->WaitEnded(end);
+  }
+
+ private:
+  // A reply is read a byte at a time; its line is written once the wait has ended.
+  void FlushReceived() {
+    if (received_.empty())
+      return;
+    std::string description = DescribeReply(received_);
+    log_.Received(std::move(received_), std::move(description));
+    received_.clear();
+  }
+
+  std::unique_ptr<SerialPort> port_;
+  std::string name_;
+  ExchangeLog& log_;
+  Bytes received_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> TracePort(std::unique_ptr<SerialPort> port, const std::string& name,
+                                      ExchangeLog& log) {
+  if (!port)
+    return nullptr;
+  return std::make_unique<TracedPort>(std::move(port), name, log);
+}
+
+std::unique_ptr<SerialPort> OpenTracedPort(PortProvider& ports, const std::string& name,
+                                           ExchangeLog& log, OpenFailure& failure) {
+  log.Forget();
+  auto port = TracePort(ports.Open(name, failure), name, log);
+  if (!port)
+    log.Event("open " + name + " failed: " + OpenFailureText(failure));
+  return port;
+}
+
+}  // namespace tavik

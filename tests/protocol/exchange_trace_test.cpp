@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exchange trace: the lines a traced exchange leaves, what the bytes are said to be, and the
+// words under a failure's box.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/exchange_log.h"
+#include "protocol/failure_detail.h"
+#include "protocol/frame.h"
+#include "protocol/frame_description.h"
+#include "protocol/layout_exchange.h"
+#include "protocol/traced_port.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/hex.h"
+
+namespace tavik {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::system_clock;
+using testing::Hex;
+
+// 2026-12-17 09:30:01.123 UTC; the tests read times in UTC.
+const system_clock::time_point kMorning = system_clock::from_time_t(1797499801) + milliseconds(123);
+
+class InUtc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* zone = ::getenv("TZ");
+    savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  void TearDown() override {
+    if (savedZone_)
+      ::setenv("TZ", savedZone_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> savedZone_;
+};
+
+using TraceFormat = InUtc;
+
+// The last two bytes of a frame, its CRC, as the trace writes them.
+std::string Hex2(const Bytes& frame) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X %02X", frame[frame.size() - 2], frame.back());
+  return text;
+}
+
+// The CRC a frame carries, as a number in hex.
+std::string CrcText(const Bytes& frame) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X", frame.back(), frame[frame.size() - 2]);
+  return text;
+}
+
+TEST_F(TraceFormat, TimeDirectionUpperCaseHexThenTwoSpacesAndTheDecoding) {
+  EXPECT_EQ(FormatTraceEntry(
+                {kMorning, TraceEntry::Direction::kSent, Hex("80 6E 01 00 a9 49"), "read request"}),
+            "09:30:01.123 > 80 6E 01 00 A9 49  read request");
+  EXPECT_EQ(FormatTraceEntry({kMorning + milliseconds(7), TraceEntry::Direction::kReceived,
+                              Hex("06"), "1 byte"}),
+            "09:30:01.130 < 06  1 byte");
+  EXPECT_EQ(FormatTraceEntry({kMorning, TraceEntry::Direction::kEvent, {}, "close /dev/ttyUSB0"}),
+            "09:30:01.123 - close /dev/ttyUSB0");
+}
+
+// A panel on a fake line: the exchange runs on the real sequences, the clock advances only by
+// the waits, and the log's own clock advances a millisecond per entry.
+class TracedExchange : public InUtc {
+ protected:
+  std::shared_ptr<testing::FakeLine> line = std::make_shared<testing::FakeLine>();
+  testing::FakeClock clock;
+  int entries = 0;
+  ExchangeLog log{[this] { return kMorning + milliseconds(entries); }};
+  std::vector<std::string> lines;
+
+  TracedExchange() {
+    log.onEntry = [this](const TraceEntry& entry) {
+      lines.push_back(FormatTraceEntry(entry));
+      ++entries;
+    };
+  }
+  std::unique_ptr<SerialPort> Open() {
+    return TracePort(std::make_unique<testing::FakePort>(line), "/dev/ttyUSB0", log);
+  }
+};
+
+TEST_F(TracedExchange, ReadLeavesOpenDiscardRequestReplyWaitAndClose) {
+  const Bytes reply = BuildFrame(kFunctionLayoutRead, Hex("0A 00 05 00 03 00 00"));
+  line->Queue(Hex("15 15"));  // the tail of something earlier
+  line->onWrite = [&reply](testing::FakeLine& l, const Bytes&) { l.Queue(reply); };
+  {
+    auto port = Open();
+    Bytes tx, rx;
+    ASSERT_TRUE(RequestLayout(*port, clock, tx, rx));
+    EXPECT_EQ(rx, reply) << "the trace passes every byte on";
+  }
+  // The reply is there at the first poll and unchanged at the second: two polls of 6 ms.
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "09:30:01.123 - open /dev/ttyUSB0: 19200 baud 8E1, DTR on, RTS on",
+                       "09:30:01.124 < 15 15  discarded: 2 bytes from before the frame",
+                       "09:30:01.125 > 80 6E 01 00 49 A9  read request",
+                       "09:30:01.126 < 80 6E 07 0A 00 05 00 03 00 00 " + Hex2(reply) +
+                           "  read reply, payload 7 bytes",
+                       "09:30:01.127 - reply after 12 ms",
+                       "09:30:01.128 - close /dev/ttyUSB0",
+                   }));
+  EXPECT_EQ(line->discarded, Hex("15 15"));
+}
+
+TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
+  const PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+  {
+    auto port = Open();
+    Bytes tx, rx;
+    EXPECT_EQ(WriteLayout(*port, clock, layout, tx, rx), WriteOutcome::kNoReplyToNames);
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[1].find(" > 80 6D "), std::string::npos);
+  EXPECT_TRUE(lines[1].ends_with("  names frame, payload " + std::to_string(line->writes[0][2]) +
+                                 " bytes"));
+  EXPECT_EQ(lines[2], "09:30:01.125 - no reply after 6000 ms");
+  ASSERT_TRUE(log.LastWait());
+  EXPECT_EQ(NoReplyDetail(log.LastWait()), "Панель не ответила за 6,0 с.");
+}
+
+TEST(FrameDescription, SaysWhatEachFrameSentIs) {
+  const PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+  EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionLayoutRead, Hex("00"))), "read request");
+  const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
+  EXPECT_EQ(DescribeSentFrame(names),
+            "names frame, payload " + std::to_string(names[2]) + " bytes");
+  const Bytes units = BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout));
+  EXPECT_EQ(DescribeSentFrame(units),
+            "units frame, payload " + std::to_string(units[2]) + " bytes");
+  EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionDisplayTest, TestPayload(0x90, {0, 1}))),
+            "display-test frame, payload 160 bytes");
+}
+
+TEST(FrameDescription, SaysWhetherAReplyIsAWellFormedFrameAndIfNotWhy) {
+  const Bytes reply = BuildFrame(kFunctionLayoutRead, Hex("0A 00 05 00 03 00 00"));
+  Bytes badCrc = reply;
+  badCrc.back() ^= 0xFF;
+  Bytes badAddress = reply;
+  badAddress[0] = 0x81;
+  const struct {
+    Bytes bytes;
+    std::string said;
+  } cases[] = {
+      {reply, "read reply, payload 7 bytes"},
+      {BuildFrame(kFunctionLayoutWrite, Hex("06")), "write reply, payload 1 byte"},
+      {BuildFrame(0x10, {}), "reply of function 0x10, payload 0 bytes"},
+      {Hex("06"), "1 byte, not a well-formed frame: too short for a frame"},
+      {badAddress, "12 bytes, not a well-formed frame: address 0x81, not 0x80"},
+      {Bytes(reply.begin(), reply.end() - 1),
+       "11 bytes, not a well-formed frame: its length byte announces 12 bytes"},
+      {badCrc,
+       "12 bytes, not a well-formed frame: CRC 0x" + CrcText(badCrc) + ", not 0x" + CrcText(reply)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DescribeReply(c.bytes), c.said);
+}
+
+TEST(FrameDescription, NamesTheSettingsAPortRefused) {
+  EXPECT_EQ(DescribeSettings({}), "19200 baud 8E1, DTR on, RTS on");
+  // A pseudo-terminal: no parity, no modem lines.
+  EXPECT_EQ(DescribeSettings({.parity = 'N', .dtr = false, .rts = false}),
+            "19200 baud 8N1, DTR off, RTS off (refused: even parity, DTR on, RTS on)");
+  EXPECT_EQ(DescribeSettings({.baud = 9600, .stopBits = 2}),
+            "9600 baud 8E2, DTR on, RTS on (refused: 19200 baud, 1 stop bit)");
+}
+
+TEST(FailureDetail, SaysWhatTheLastWaitSaw) {
+  using Kind = WaitEnd::Kind;
+  const struct {
+    WaitEnd wait;
+    UnansweredFrame frame;
+    std::string detail;
+  } cases[] = {
+      {{Kind::kNoReply, 6000, 0}, UnansweredFrame::kNamesOrRead, "Панель не ответила за 6,0 с."},
+      {{Kind::kNoReply, 12049, 0}, UnansweredFrame::kNamesOrRead, "Панель не ответила за 12,0 с."},
+      {{Kind::kNoReply, 6050, 0},
+       UnansweredFrame::kUnits,
+       "Панель приняла кадр названий, но на кадр единиц не ответила за 6,1 с."},
+      {{Kind::kKeptGrowing, 640, 1031},
+       UnansweredFrame::kNamesOrRead,
+       "За 0,6 с получено 1031 байт без паузы — это не ответ панели: на линии говорит другое "
+       "устройство или помеха."},
+      {{Kind::kPortFailed, 1200, 0},
+       UnansweredFrame::kNamesOrRead,
+       "Порт отказал через 1,2 с ожидания: проверьте, подключён ли преобразователь."},
+      {{Kind::kCancelled, 10, 0}, UnansweredFrame::kNamesOrRead, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NoReplyDetail(c.wait, c.frame), c.detail);
+  EXPECT_EQ(NoReplyDetail(std::nullopt), "");
+  EXPECT_EQ(NotAReplyDetail(12), "Получено 12 байт — это не ответ панели.");
+  EXPECT_EQ(NotAReplyDetail(22), "Получено 22 байта — это не ответ панели.");
+}
+
+}  // namespace
+}  // namespace tavik
