@@ -26,7 +26,6 @@
 #include "programs/panel/pseudo_terminal.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
-#include "protocol/open_failure_text.h"
 #include "tests/support/serial_server_process.h"
 #include "transports/all_ports.h"
 
@@ -117,7 +116,7 @@ OpenClose MeasureOpenClose(PortProvider& ports, const std::string& port) {
       ++opened;
     } else {
       ++result.refused;
-      result.why = OpenFailureText(failure);
+      result.why = failure.words;
     }
   }
   if (opened > 0)

@@ -27,6 +27,9 @@ class CountingPort final : public SerialPort {
   }
 
   Bytes DiscardInput() override { return port_->DiscardInput(); }
+  std::optional<LineSettings> Settings() const override { return port_->Settings(); }
+  std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
+  const PortWords& Wording() const override { return port_->Wording(); }
 
   void Close() { port_.reset(); }
 

@@ -18,7 +18,7 @@
 #include "dialog_template/control_ids.h"
 #include "gui/exchange_log_window.h"
 #include "gui/qt_window.h"
-#include "protocol/outcome_texts.h"
+#include "protocol/exchange_words.h"
 #include "tests/support/pseudo_terminal.h"
 #include "transports/serial/qt_serial_port.h"
 

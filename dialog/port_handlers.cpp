@@ -2,8 +2,7 @@
 // The port list, the user's choice of port, and opening the chosen port for one exchange.
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
-#include "protocol/open_failure_text.h"
-#include "protocol/outcome_texts.h"
+#include "protocol/exchange_words.h"
 #include "protocol/traced_port.h"
 
 namespace tavik {
@@ -69,8 +68,8 @@ void CTavikDlg::OnDropdownPort() {
 
 void CTavikDlg::ShowOpenFailure(const OpenFailure& failure) {
   // The second line says why, and what to do where the user can act.
-  MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(OpenFailureText(failure)),
-             Text("Error!"), BoxIcon::kWarning);
+  MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(failure.words), Text("Error!"),
+             BoxIcon::kWarning);
 }
 
 void CTavikDlg::ShowNoReply(UnansweredFrame frame) {
@@ -104,7 +103,7 @@ bool CTavikDlg::ChooseOtherPort(const std::string& name) {
     const WaitCursor busy(window_);  // connecting to a server may take seconds
     opened = ports_.Open(name, failure) != nullptr;
   }
-  if (!opened && failure.cause != OpenCause::kHeld && failure.cause != OpenCause::kServerBusy) {
+  if (!opened && failure.cause != OpenCause::kBusy) {
     if (failure.cause != OpenCause::kCancelled)
       ShowOpenFailure(failure);
     return false;

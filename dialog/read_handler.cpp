@@ -4,9 +4,10 @@
 #include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
+#include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
-#include "protocol/outcome_texts.h"
+#include "text/byte_count.h"
 
 namespace tavik {
 
@@ -20,9 +21,9 @@ void CTavikDlg::OnClickedRead() {
   if (RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes)) {
     ApplyReadReply();
   } else if (clock_.Cancelled()) {  // the window is closing, no box
-    NoteExchangeEnd("read cancelled");
+    NoteExchangeEnd(ExchangeEnd::kReadCancelled);
   } else {
-    NoteExchangeEnd("read ended: no reply");
+    NoteExchangeEnd(ExchangeEnd::kReadUnanswered);
     ShowNoReply();
   }
   ClosePort();
@@ -33,10 +34,9 @@ void CTavikDlg::ApplyReadReply() {
   // converter's lists with another's codes.
   const auto decoded = DecodeReadReply(m_rxBytes, m_nLines);
   if (!decoded.reply) {
-    NoteExchangeEnd(
-        std::string("read ended: not a panel reply (") +
-        (decoded.problem == ReadProblem::kTooManyScreens ? "more than 5 screens" : "too short") +
-        ")");
+    NoteExchangeEnd(std::string(ExchangeEndWords(ExchangeEnd::kReadNotAReply)) + " (" +
+                    FillIn(ReadProblemWords(*decoded.problem), {ByteCount(m_rxBytes.size())}) +
+                    ")");
     AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n" + NotAReplyLines(), BoxIcon::kStop);
     return;
   }
@@ -68,7 +68,7 @@ void CTavikDlg::ApplyReadReply() {
       g_screenCodes[s][l] = reply.codes[s][l];
   }
 
-  NoteExchangeEnd("read ended: layout taken");
+  NoteExchangeEnd(ExchangeEnd::kReadTaken);
   EnableScreenRadios(m_nScreens);
   m_rbScreen1.SetFocus();  // runs OnClickedScreen1 when another screen was shown
   UpdateData(false);

@@ -16,6 +16,7 @@
 #include "port/clock.h"
 #include "port/serial_port.h"
 #include "protocol/exchange_log.h"
+#include "protocol/exchange_words.h"
 #include "protocol/failure_detail.h"
 #include "protocol/layout_codec.h"
 #include "protocol/layout_exchange.h"
@@ -151,6 +152,9 @@ class CTavikDlg : public WindowEvents {
   Text NotAReplyLines() const;
   // The last line of the exchange's trace: how it ended.
   void NoteExchangeEnd(const std::string& how) { exchangeLog_.Event(how); }
+  void NoteExchangeEnd(ExchangeEnd end, std::string_view argument = {}) {
+    NoteExchangeEnd(FillIn(ExchangeEndWords(end), {argument}));
+  }
   void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const UnicodeText& text, BoxIcon icon);  // the framework's: application title
 

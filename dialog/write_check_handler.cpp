@@ -10,9 +10,9 @@
 #include "dialog_template/control_ids.h"
 #include "files/layout_diff.h"
 #include "layout/catalogue.h"
+#include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
-#include "protocol/outcome_texts.h"
 
 namespace tavik {
 
@@ -102,12 +102,12 @@ void CTavikDlg::OnWriteAndCheck() {
   const bool answered = RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes);
   busy.reset();  // the outcome's box shows the ordinary cursor
   if (!answered && clock_.Cancelled()) {
-    NoteExchangeEnd("check cancelled");
+    NoteExchangeEnd(ExchangeEnd::kCheckCancelled);
     ClosePort();
     return;
   }
   if (!answered) {
-    NoteExchangeEnd("check ended: no reply to the read");
+    NoteExchangeEnd(ExchangeEnd::kCheckUnanswered);
     MessageBox(Text(kWriteDoneText.cp1251) +
                    Text(", но панель не ответила на чтение: проверка не выполнена.\n"_cp) +
                    Utf8ToCp1251(NoReplyDetail(Log().LastWait())) + "\n" +
@@ -118,7 +118,7 @@ void CTavikDlg::OnWriteAndCheck() {
   }
   const DecodedReply decoded = DecodeReadReply(m_rxBytes, layout.lines);
   if (!decoded.reply) {
-    NoteExchangeEnd("check ended: not a panel reply");
+    NoteExchangeEnd(ExchangeEnd::kCheckNotAReply);
     AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n\n" + Text(kWriteDoneText.cp1251) +
                       Text(", но ответ панели на чтение не разобран: проверка не выполнена.\n"_cp) +
                       NotAReplyLines(),
@@ -127,9 +127,8 @@ void CTavikDlg::OnWriteAndCheck() {
     return;
   }
   const auto diffs = DiffLayouts(layout, *decoded.reply);
-  NoteExchangeEnd(diffs.empty() ? "check ended: the panel holds the layout written"
-                                : "check ended: the panel holds " + std::to_string(diffs.size()) +
-                                      " difference(s)");
+  NoteExchangeEnd(diffs.empty() ? ExchangeEnd::kCheckHoldsLayout : ExchangeEnd::kCheckDiffers,
+                  std::to_string(diffs.size()));
   if (diffs.empty()) {
     MessageBox(Text(kWriteDoneText.cp1251) + Text(". Панель хранит записанный макет."_cp),
                Text("OK!"), BoxIcon::kWarning);

@@ -6,9 +6,9 @@
 #include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
+#include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
-#include "protocol/outcome_texts.h"
 
 namespace tavik {
 

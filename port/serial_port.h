@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A serial port as the link sees it: a handful of operations behind which sit Qt Serial Port in
-// the program and scripted ports in the tests.
+// A port as the protocol sees it: a handful of operations, whatever the transport behind them (a
+// serial device, a server on the network, a scripted port in the tests). Each transport words its
+// own failures; the protocol only passes its words on.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "text/words.h"
 
 namespace tavik {
 
@@ -19,29 +22,37 @@ using Bytes = std::vector<std::uint8_t>;
 struct LineSettings {
   std::uint32_t baud = 19200;
   int dataBits = 8;
-  char parity = 'E';  // 'N', 'E', 'O', or '?' for one Qt does not name
+  char parity = 'E';  // 'N', 'E', 'O', or '?' for one the port does not name
   int stopBits = 1;
   bool dtr = true;
   bool rts = true;
-  // False on a raw network port: the server sets its line from its own configuration, and
-  // nothing of it can be learnt over the connection.
-  bool known = true;
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
+};
+
+// What the protocol says of a port itself, in its transport's own words: each transport keeps
+// them with its other words.
+struct PortWords {
+  // The port failed under a wait, %1 after the wait began: the message's second line
+  // ("Порт отказал через %1 ожидания: …") and the trace's event ("the port failed after %1").
+  Words failedUnderWait;
+  // The trace's words for the line when the port has no settings to report (Settings() is
+  // nullopt): why it has none.
+  std::string_view lineNotReported;
 };
 
 // How one wait for a reply ended, told to the port so that a trace over it can say so.
 struct WaitEnd {
   enum class Kind {
-    kReply,           // `bytes` arrived and were read
-    kNoReply,         // the idle limit passed with nothing waiting
-    kKeptGrowing,     // more than any reply holds kept arriving; `bytes` were waiting
-    kPortFailed,      // the port failed under the wait (device removed)
-    kConnectionLost,  // a network port's connection ended under the wait
-    kCancelled,       // the program is ending
+    kReply,        // `bytes` arrived and were read
+    kNoReply,      // the idle limit passed with nothing waiting
+    kKeptGrowing,  // more than any reply holds kept arriving; `bytes` were waiting
+    kPortFailed,   // the port failed under the wait (its device or its connection gone)
+    kCancelled,    // the program is ending
   };
   Kind kind = Kind::kNoReply;
   std::uint32_t elapsedMs = 0;
   std::uint32_t bytes = 0;
+  Words failedWords = {};  // kPortFailed: the port's words for it (PortWords::failedUnderWait)
 };
 
 // An open port: 19200 baud, 8 data bits, even parity, 1 stop bit, DTR and RTS raised, held by
@@ -58,14 +69,15 @@ class SerialPort {
   // Throws away whatever waits in the input queue, so that what comes next is new, and returns
   // what it threw away, for the trace.
   virtual Bytes DiscardInput() = 0;
-  // What the port accepted of the panel's line settings.
-  virtual LineSettings Settings() const { return {}; }
+  // What the port accepted of the panel's line settings; nullopt where the line is set elsewhere
+  // and the port cannot learn it (PortWords::lineNotReported says why).
+  virtual std::optional<LineSettings> Settings() const { return LineSettings{}; }
   // How long the input must stay unchanged before what waits is taken for a whole reply; 0 for
   // a serial line, where two successive polls seeing the same count end it. A reply crossing a
   // network comes in segments whose gaps are not the line's, so a network port asks for more.
   virtual std::uint32_t ReplySilenceMs() const { return 0; }
-  // A network port fails by losing its connection, not its device.
-  virtual bool OverNetwork() const { return false; }
+  // How the port is spoken of, in its transport's words.
+  virtual const PortWords& Wording() const = 0;
   // Told at the end of every wait for a reply; nothing to do for a port itself.
   virtual void WaitEnded(const WaitEnd& /*end*/) {}
 };
@@ -79,31 +91,23 @@ struct PortInfo {
   std::string byId;  // its name under /dev/serial/by-id, which stays the same across plugs
 };
 
-// Why a port did not open.
+// Why a port did not open, as much as the dialog and the tools act on; the words say the rest.
 enum class OpenCause {
-  kNoPermission,  // the user may not open the device
-  kHeld,          // another program holds it
-  kNotPresent,    // there is no such device, or it has gone
-  kNotSerial,     // the path names something that is not a serial port
-  kNameTooLong,   // the path is too long for the name of the port's lock file
-  kBadLockFile,   // the port's lock file is no lock file (systemText names it and says how)
-  // A network port (socket:// or rfc2217://); systemText holds the system's words where any.
-  kBadNetworkName,    // the name is no network port's (systemText says why)
-  kNameNotResolved,   // the server's name is not known
-  kRefused,           // nothing listens on that port of the server
-  kNoRoute,           // no way to the server over the network
-  kTimedOut,          // the server did not answer the connection in time
-  kClosedByServer,    // the server closed the connection before any exchange
-  kServerBusy,        // the server said why it refused (its text in systemText) and closed
-  kNotComPortServer,  // an rfc2217:// server that will not let the line be set
-  kCancelled,         // the program is ending: nothing to tell
-  kOther,             // anything else; systemText says what
+  kNotFound,         // no such port, or it has gone: no device, no server by that name or port
+  kNoAccess,         // the user may not open it
+  kBusy,             // another program, or another client of its server, holds it
+  kRefusedSettings,  // it will not take the panel's line settings
+  kConnectionLost,   // the way to it broke, or it did not answer in time
+  kCancelled,        // the program is ending: nothing to tell
+  kOther,            // anything else: not a port at all, a name it cannot take
 };
 
 struct OpenFailure {
   OpenCause cause = OpenCause::kOther;
-  std::string systemText;   // the system's own words, where it gave any
-  std::string holder = {};  // kHeld: the program and its process id, where the system tells
+  // The transport's own words, the line under "Ошибка открытия порта": why, and what to do where
+  // the user can act. UTF-8.
+  std::string words;
+  std::string holder = {};  // kBusy: the program and its process id, where the system tells
 };
 
 // Where ports come from.

@@ -5,27 +5,15 @@
 
 #include <cstdio>
 
+#include "protocol/exchange_words.h"
+
 namespace tavik {
 
 namespace {
 
 std::string WaitEndText(const WaitEnd& end) {
-  const std::string ms = std::to_string(end.elapsedMs) + " ms";
-  switch (end.kind) {
-    case WaitEnd::Kind::kReply:
-      return "reply after " + ms;
-    case WaitEnd::Kind::kNoReply:
-      return "no reply after " + ms;
-    case WaitEnd::Kind::kKeptGrowing:
-      return "no reply: " + std::to_string(end.bytes) + " bytes kept coming without a pause, " + ms;
-    case WaitEnd::Kind::kPortFailed:
-      return "the port failed after " + ms;
-    case WaitEnd::Kind::kConnectionLost:
-      return "the connection ended after " + ms;
-    case WaitEnd::Kind::kCancelled:
-      return "wait cancelled after " + ms;
-  }
-  return ms;
+  return FillIn(WaitEndWords(end).en,
+                {std::to_string(end.elapsedMs) + " ms", std::to_string(end.bytes)});
 }
 
 }  // namespace

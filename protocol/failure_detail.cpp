@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/failure_detail.h"
 
+#include "protocol/exchange_words.h"
 #include "text/russian_count.h"
 
 namespace tavik {
@@ -22,29 +23,13 @@ std::string NoReplyDetail(const std::optional<WaitEnd>& wait, UnansweredFrame fr
   if (!wait)
     return {};
   const std::string seconds = SecondsRu(wait->elapsedMs);
-  switch (wait->kind) {
-    case WaitEnd::Kind::kNoReply:
-      if (frame == UnansweredFrame::kUnits)
-        return "Панель приняла кадр названий, но на кадр единиц не ответила за " + seconds + ".";
-      return "Панель не ответила за " + seconds + ".";
-    case WaitEnd::Kind::kKeptGrowing:
-      return "За " + seconds + " получено " + BytesRu(wait->bytes) +
-             " без паузы — это не ответ панели: на линии говорит другое устройство или помеха.";
-    case WaitEnd::Kind::kPortFailed:
-      return "Порт отказал через " + seconds +
-             " ожидания: проверьте, подключён ли преобразователь.";
-    case WaitEnd::Kind::kConnectionLost:
-      return "Соединение с сервером оборвалось через " + seconds +
-             " ожидания: сервер закрыл его или сеть стала недоступна.";
-    case WaitEnd::Kind::kReply:
-    case WaitEnd::Kind::kCancelled:
-      break;
-  }
-  return {};
+  if (wait->kind == WaitEnd::Kind::kNoReply && frame == UnansweredFrame::kUnits)
+    return FillIn(kUnitsUnansweredWords, {seconds});
+  return FillIn(WaitEndWords(*wait).ru, {seconds, BytesRu(wait->bytes)});
 }
 
 std::string NotAReplyDetail(std::size_t bytes) {
-  return "Получено " + BytesRu(bytes) + " — это не ответ панели.";
+  return FillIn(kNotAReplyWords, {BytesRu(bytes)});
 }
 
 }  // namespace tavik

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "port/serial_port.h"
-#include "protocol/outcome_texts.h"
 
 namespace tavik {
 
@@ -26,8 +25,5 @@ std::string NotAReplyDetail(std::size_t bytes);
 
 // Seconds with one decimal and a decimal comma: 6,0 с.
 std::string SecondsRu(std::uint32_t ms);
-
-// The window's pointer to its exchange log.
-inline constexpr OutcomeText kSeeExchangeLogText = "Подробности — в журнале обмена (Ctrl+L).";
 
 }  // namespace tavik

@@ -80,9 +80,12 @@ std::string DescribeReply(std::span<const std::uint8_t> bytes) {
   }
 }
 
+std::string DescribeLine(const SerialPort& port) {
+  const auto reported = port.Settings();
+  return reported ? DescribeSettings(*reported) : std::string(port.Wording().lineNotReported);
+}
+
 std::string DescribeSettings(const LineSettings& accepted) {
-  if (!accepted.known)
-    return "the line as the server sets it";
   const LineSettings wanted;
   std::string text = std::to_string(accepted.baud) + " baud " + std::to_string(accepted.dataBits) +
                      accepted.parity + std::to_string(accepted.stopBits) + ", DTR " +

@@ -20,5 +20,8 @@ std::string DescribeReply(std::span<const std::uint8_t> bytes);
 // The settings a port accepted, and those of the panel's it refused:
 // "19200 baud 8E1, DTR on, RTS on" or "19200 baud 8N1 (refused: even parity, DTR, RTS)".
 std::string DescribeSettings(const LineSettings& accepted);
+// The line an open port runs: its settings as above, or, for a port with none to report, its own
+// words for why.
+std::string DescribeLine(const SerialPort& port);
 
 }  // namespace tavik

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/layout_exchange.h"
 
+#include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/reception.h"
 
@@ -48,13 +49,13 @@ WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layo
 std::string WriteOutcomeText(WriteOutcome outcome) {
   switch (outcome) {
     case WriteOutcome::kOk:
-      return "write ended: both frames answered";
+      return std::string(ExchangeEndWords(ExchangeEnd::kWriteAnswered));
     case WriteOutcome::kNoReplyToNames:
-      return "write ended: no reply to the names frame";
+      return std::string(ExchangeEndWords(ExchangeEnd::kWriteNamesUnanswered));
     case WriteOutcome::kNoReplyToUnits:
-      return "write ended: no reply to the units frame";
+      return std::string(ExchangeEndWords(ExchangeEnd::kWriteUnitsUnanswered));
     case WriteOutcome::kCancelled:
-      return "write cancelled";
+      return std::string(ExchangeEndWords(ExchangeEnd::kWriteCancelled));
   }
   return {};
 }

@@ -29,11 +29,13 @@ void PausePoll(Clock& clock) {
   }
 }
 
+WaitEnd PortFailed(const SerialPort& port) {
+  return {.kind = WaitEnd::Kind::kPortFailed, .failedWords = port.Wording().failedUnderWait};
+}
+
 // One wait by the rule; `end` tells how it ended.
 WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd& end) {
   const std::uint32_t silenceMs = port.ReplySilenceMs();
-  const auto failed =
-      port.OverNetwork() ? WaitEnd::Kind::kConnectionLost : WaitEnd::Kind::kPortFailed;
   std::uint32_t previous = 0;   // an empty poll leaves it alone
   std::uint32_t changedAt = 0;  // ticks of the poll that saw `previous` first
   int idle = 0;                 // never reset: only empty polls count, and they add up
@@ -45,7 +47,7 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
     }
     const auto waiting = port.BytesWaiting();
     if (!waiting) {
-      end.kind = failed;
+      end = PortFailed(port);
       return WaitResult::kTimeout;  // the port has failed: nothing more will come
     }
     const std::uint32_t current = *waiting;
@@ -61,7 +63,7 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
         const auto byte = port.ReadByte();
         if (!byte) {
           rx.clear();  // counted but unreadable: the port failed under us
-          end.kind = failed;
+          end = PortFailed(port);
           return WaitResult::kTimeout;
         }
         rx.push_back(*byte);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/traced_port.h"
 
+#include "protocol/exchange_words.h"
 #include "protocol/frame_description.h"
-#include "protocol/open_failure_text.h"
+#include "text/byte_count.h"
 
 namespace tavik {
 
@@ -12,12 +13,12 @@ class TracedPort final : public SerialPort {
  public:
   TracedPort(std::unique_ptr<SerialPort> port, std::string name, ExchangeLog& log)
       : port_(std::move(port)), name_(std::move(name)), log_(log) {
-    log_.Event("open " + name_ + ": " + DescribeSettings(port_->Settings()));
+    log_.Event(FillIn(kPortOpenedEvent, {name_, DescribeLine(*port_)}));
   }
   ~TracedPort() override {
     FlushReceived();
     port_.reset();
-    log_.Event("close " + name_);
+    log_.Event(FillIn(kPortClosedEvent, {name_}));
   }
   TracedPort(const TracedPort&) = delete;
   TracedPort& operator=(const TracedPort&) = delete;
@@ -38,15 +39,13 @@ class TracedPort final : public SerialPort {
     FlushReceived();
     Bytes thrown = port_->DiscardInput();
     if (!thrown.empty()) {
-      const auto count = thrown.size();
-      log_.Received(thrown, "discarded: " + std::to_string(count) +
-                                (count == 1 ? " byte" : " bytes") + " from before the frame");
+      log_.Received(thrown, FillIn(kDiscardedEvent, {ByteCount(thrown.size())}));
     }
     return thrown;
   }
-  LineSettings Settings() const override { return port_->Settings(); }
+  std::optional<LineSettings> Settings() const override { return port_->Settings(); }
   std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
-  bool OverNetwork() const override { return port_->OverNetwork(); }
+  const PortWords& Wording() const override { return port_->Wording(); }
   void WaitEnded(const WaitEnd& end) override {
     FlushReceived();
     log_.WaitEnded(end);
@@ -83,7 +82,7 @@ std::unique_ptr<SerialPort> OpenTracedPort(PortProvider& ports, const std::strin
   log.Forget();
   auto port = TracePort(ports.Open(name, failure), name, log);
   if (!port)
-    log.Event("open " + name + " failed: " + OpenFailureText(failure));
+    log.Event(FillIn(kPortNotOpenedEvent, {name, failure.words}));
   return port;
 }
 

@@ -16,11 +16,10 @@
 #include "programs/cli/face_text.h"
 #include "programs/cli/layout_input.h"
 #include "programs/cli/output_file.h"
+#include "protocol/exchange_words.h"
 #include "protocol/failure_detail.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
-#include "protocol/open_failure_text.h"
-#include "protocol/outcome_texts.h"
 #include "protocol/traced_port.h"
 #include "text/byte_count.h"
 
@@ -64,8 +63,7 @@ std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) 
   auto port = OpenTracedPort(context.ports, name, context.log, failure);
   // The window's box in two lines: the port and the failure, then why and what to do.
   if (!port && failure.cause != OpenCause::kCancelled) {
-    context.err << name << ": " << kPortOpenFailedText.utf8 << '\n'
-                << OpenFailureText(failure) << '\n';
+    context.err << name << ": " << kPortOpenFailedText.utf8 << '\n' << failure.words << '\n';
   }
   return port;
 }
@@ -86,24 +84,22 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   Bytes tx, rx;
   if (!RequestLayout(*port, context.clock, tx, rx)) {
     if (context.clock.Cancelled()) {
-      context.log.Event("read cancelled");
+      context.log.Event(std::string(ExchangeEndWords(ExchangeEnd::kReadCancelled)));
       exitCode = kExitInterrupted;
       return std::nullopt;
     }
-    context.log.Event("read ended: no reply");
+    context.log.Event(std::string(ExchangeEndWords(ExchangeEnd::kReadUnanswered)));
     ReportNoReply(context);
     exitCode = kExitNoReply;
     return std::nullopt;
   }
   const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
-  context.log.Event(decoded.reply ? "read ended: reply decoded" : "read ended: not a panel reply");
+  context.log.Event(std::string(
+      ExchangeEndWords(decoded.reply ? ExchangeEnd::kReadDecoded : ExchangeEnd::kReadNotAReply)));
   port.reset();
   if (!decoded.reply) {
     context.err << kInvalidArgumentText.utf8 << " ("
-                << (decoded.problem == ReadProblem::kTooManyScreens
-                        ? "the reply announces more than 5 screens"
-                        : "the reply of " + ByteCount(rx.size()) + " is too short")
-                << ")\n"
+                << FillIn(ReadProblemWords(*decoded.problem), {ByteCount(rx.size())}) << ")\n"
                 << NotAReplyDetail(rx.size()) << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;

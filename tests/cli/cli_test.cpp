@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "protocol/outcome_texts.h"
+#include "protocol/exchange_words.h"
 #include "tests/support/example_frames.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
@@ -478,7 +478,7 @@ TEST_F(Cli, ListsThePortsWithWhatTheSystemKnowsAsColumnsOrJson) {
 }
 
 TEST_F(Cli, FailedOpenNamesThePortAndTheCause) {
-  ports.Refuse(kPort, OpenCause::kOther, "Input/output error");
+  ports.Refuse(kPort, SerialFailure(SerialCause::kOther, "Input/output error"));
   EXPECT_EQ(Run({"test", "--port", kPort, "--frames", "1"}), kExitPortFailed);
   EXPECT_EQ(err.str(),
             "tavik-cli: " + kPort + ": Ошибка открытия порта\ntavik-cli: Input/output error\n");

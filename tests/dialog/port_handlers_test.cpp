@@ -3,6 +3,7 @@
 
 #include "dialog_template/control_ids.h"
 #include "tests/support/dialog_fixture.h"
+#include "transports/network/network_words.h"
 
 namespace tavik {
 namespace {
@@ -66,29 +67,29 @@ TEST_F(PortAccess, ChosenPortOpensUntilClosed) {
 }
 
 struct RefusedOpen {
-  OpenCause cause;
+  SerialCause cause;
   std::string systemText;
   std::string secondLine;  // UTF-8
 };
 
 TEST_F(PortAccess, RefusedPortSaysWhyOnTheSecondLineAndPutsTheListBackAtNone) {
   const RefusedOpen cases[] = {
-      {OpenCause::kNoPermission, "Permission denied",
+      {SerialCause::kNoPermission, "Permission denied",
        "Нет прав на доступ к порту. Добавьте пользователя в группу dialout "
        "(sudo usermod -aG dialout $USER) и войдите в систему заново."},
-      {OpenCause::kHeld, "", "Порт занят другой программой."},
-      {OpenCause::kNotPresent, "No such file or directory",
+      {SerialCause::kHeld, "", "Порт занят другой программой."},
+      {SerialCause::kNotPresent, "No such file or directory",
        "Устройство не найдено: порт отсутствует или отключён."},
-      {OpenCause::kNotSerial, "", "Это не последовательный порт."},
-      {OpenCause::kNameTooLong, "",
+      {SerialCause::kNotSerial, "", "Это не последовательный порт."},
+      {SerialCause::kNameTooLong, "",
        "Слишком длинный путь к порту для его файла блокировки. Укажите более короткую ссылку на "
        "устройство."},
-      {OpenCause::kOther, "Input/output error", "Input/output error"},
+      {SerialCause::kOther, "Input/output error", "Input/output error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.secondLine);
     window.ClearMessages();
-    ports.Refuse("/dev/ttyUSB0", c.cause, c.systemText);
+    ports.Refuse("/dev/ttyUSB0", SerialFailure(c.cause, c.systemText));
     ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
     EXPECT_FALSE(dlg.OpenPort());
     ExpectOneBox(kOpenFailed + "\n" + Utf8ToCp1251(c.secondLine));
@@ -194,9 +195,9 @@ TEST_F(PortAccess, AnotherPortIsChosenWhenItIsASerialPortAndKeptWhileChosen) {
 TEST_F(PortAccess, ANetworkPortIsChosenWhenItsServerAnswersOrServesAnotherClient) {
   const std::string busy = "rfc2217://cabinet-7:2217", refused = "socket://cabinet-7:4001";
   ports.AddUnlisted(busy);
-  ports.Refuse(busy, OpenCause::kServerBusy, "Port already in use");
+  ports.Refuse(busy, NetworkFailure(NetworkCause::kServerBusy, "Port already in use"));
   ports.AddUnlisted(refused);
-  ports.Refuse(refused, OpenCause::kRefused);
+  ports.Refuse(refused, NetworkFailure(NetworkCause::kRefused));
 
   EXPECT_TRUE(dlg.ChooseOtherPort(busy));
   EXPECT_EQ(dlg.m_strPort, busy);

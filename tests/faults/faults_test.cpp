@@ -27,6 +27,7 @@
 #include "tests/support/varying_text.h"
 #include "tests/window_seam/window_harness.h"
 #include "transports/serial/qt_serial_port.h"
+#include "transports/serial/serial_words.h"
 
 namespace tavik {
 namespace {
@@ -106,7 +107,7 @@ class NoPorts final : public PortProvider {
  public:
   std::vector<PortInfo> ListPorts() override { return {}; }
   std::unique_ptr<SerialPort> Open(const std::string&, OpenFailure& failure) override {
-    failure = {OpenCause::kNotPresent, {}};
+    failure = SerialFailure(SerialCause::kNotPresent);
     return nullptr;
   }
 };

@@ -200,7 +200,7 @@ TEST(FailureDetail, SaysWhatTheLastWaitSaw) {
        UnansweredFrame::kNamesOrRead,
        "За 0,6 с получено 1031 байт без паузы — это не ответ панели: на линии говорит другое "
        "устройство или помеха."},
-      {{Kind::kPortFailed, 1200, 0},
+      {{Kind::kPortFailed, 1200, 0, SerialPortWords().failedUnderWait},
        UnansweredFrame::kNamesOrRead,
        "Порт отказал через 1,2 с ожидания: проверьте, подключён ли преобразователь."},
       {{Kind::kCancelled, 10, 0}, UnansweredFrame::kNamesOrRead, ""},

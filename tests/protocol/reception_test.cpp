@@ -161,21 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
         SilenceCase{"TalkerStillCaught", 50, Growing(9, 5000), WaitResult::kTimeout, 114, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WaitReply, ANetworkPortThatFailsHasLostItsConnection) {
-  for (const bool network : {false, true}) {
-    auto line = std::make_shared<FakeLine>();
-    line->overNetwork = network;
-    line->onPoll = [](FakeLine& l) { l.failed = l.polls == 3; };
-    FakeClock clock;
-    Bytes rx;
-    {
-      FakePort port(line);
-      EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kTimeout);
-    }
-    ASSERT_EQ(line->waitEnds.size(), 1u);
-    EXPECT_EQ(line->waitEnds[0].kind,
-              network ? WaitEnd::Kind::kConnectionLost : WaitEnd::Kind::kPortFailed);
+TEST(WaitReply, APortThatFailsIsToldInItsOwnWords) {
+  static constexpr PortWords kOwnWords{{"Линия пропала через %1.", "the line went after %1"}, ""};
+  auto line = std::make_shared<FakeLine>();
+  line->wording = &kOwnWords;
+  line->onPoll = [](FakeLine& l) { l.failed = l.polls == 3; };
+  FakeClock clock;
+  Bytes rx;
+  {
+    FakePort port(line);
+    EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kTimeout);
   }
+  ASSERT_EQ(line->waitEnds.size(), 1u);
+  EXPECT_EQ(line->waitEnds[0].kind, WaitEnd::Kind::kPortFailed);
+  EXPECT_EQ(line->waitEnds[0].failedWords.ru, kOwnWords.failedUnderWait.ru);
+  EXPECT_EQ(line->waitEnds[0].failedWords.en, kOwnWords.failedUnderWait.en);
 }
 
 TEST(WaitReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {
@@ -213,6 +213,7 @@ TEST(WaitReply, BytesArrivingAfterTheDecidingPollStayForTheNextWait) {
       return port_.ReadByte();
     }
     Bytes DiscardInput() override { return port_.DiscardInput(); }
+    const PortWords& Wording() const override { return port_.Wording(); }
 
    private:
     FakePort& port_;
@@ -256,6 +257,7 @@ TEST(WaitReply, PortFailingWhileTheReplyIsReadIsATimeout) {
       return 0x55;
     }
     Bytes DiscardInput() override { return {}; }
+    const PortWords& Wording() const override { return SerialPortWords(); }
     int reads = 0;
   } port;
   FakeClock clock;

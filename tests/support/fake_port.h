@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ports held in memory. A FakePort records every write and serves bytes that the test (or a
-// scripted panel in onWrite) queues; FakePorts hands them out by name like the system would.
+// scripted panel in onWrite) queues; FakePorts hands them out by name like the system would. They
+// speak as serial devices do (transports/serial/serial_words.*), unless a test gives them other
+// words.
 #pragma once
 
 #include <deque>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "port/serial_port.h"
+#include "transports/serial/serial_words.h"
 
 namespace tavik::testing {
 
@@ -29,8 +32,8 @@ struct FakeLine {
   int discards = 0;
   Bytes discarded;                   // every byte DiscardInput threw away, in order
   std::uint32_t replySilenceMs = 0;  // a network port's: how long a reply must stay unchanged
-  bool overNetwork = false;
-  std::vector<WaitEnd> waitEnds;  // how each wait for a reply ended
+  const PortWords* wording = &SerialPortWords();  // a serial device's, unless a test says
+  std::vector<WaitEnd> waitEnds;                  // how each wait for a reply ended
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };
@@ -68,7 +71,7 @@ class FakePort final : public SerialPort {
     return thrown;
   }
   std::uint32_t ReplySilenceMs() const override { return line_->replySilenceMs; }
-  bool OverNetwork() const override { return line_->overNetwork; }
+  const PortWords& Wording() const override { return *line_->wording; }
   void WaitEnded(const WaitEnd& end) override { line_->waitEnds.push_back(end); }
   std::optional<std::uint8_t> ReadByte() override {
     if (line_->failed || line_->input.empty())
@@ -99,10 +102,9 @@ class FakePorts final : public PortProvider {
     std::erase_if(ports_, [&name](const PortInfo& port) { return port.name == name; });
     lines_.erase(name);
   }
-  // A listed port that cannot be opened, and why.
-  void Refuse(const std::string& name, OpenCause cause = OpenCause::kHeld,
-              std::string systemText = {}) {
-    refused_[name] = {cause, std::move(systemText)};
+  // A listed port that cannot be opened, and why: by default, another program holds it.
+  void Refuse(const std::string& name, OpenFailure failure = SerialFailure(SerialCause::kHeld)) {
+    refused_[name] = std::move(failure);
   }
 
   using PortProvider::Open;
@@ -110,7 +112,7 @@ class FakePorts final : public PortProvider {
   std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override {
     auto it = lines_.find(name);
     if (it == lines_.end()) {
-      failure = {OpenCause::kNotPresent, {}};
+      failure = SerialFailure(SerialCause::kNotPresent);
       return nullptr;
     }
     if (auto refused = refused_.find(name); refused != refused_.end()) {
@@ -118,7 +120,7 @@ class FakePorts final : public PortProvider {
       return nullptr;
     }
     if (it->second->open) {
-      failure = {OpenCause::kHeld, {}};
+      failure = SerialFailure(SerialCause::kHeld);
       return nullptr;
     }
     return std::make_unique<FakePort>(it->second);

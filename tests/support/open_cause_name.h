@@ -8,34 +8,16 @@ namespace tavik::testing {
 
 inline const char* CauseName(OpenCause cause) {
   switch (cause) {
-    case OpenCause::kNoPermission:
-      return "no permission";
-    case OpenCause::kHeld:
-      return "held";
-    case OpenCause::kNotPresent:
-      return "not present";
-    case OpenCause::kNotSerial:
-      return "not serial";
-    case OpenCause::kNameTooLong:
-      return "name too long";
-    case OpenCause::kBadLockFile:
-      return "bad lock file";
-    case OpenCause::kBadNetworkName:
-      return "bad network name";
-    case OpenCause::kNameNotResolved:
-      return "name not resolved";
-    case OpenCause::kRefused:
-      return "refused";
-    case OpenCause::kNoRoute:
-      return "no route";
-    case OpenCause::kTimedOut:
-      return "timed out";
-    case OpenCause::kClosedByServer:
-      return "closed by server";
-    case OpenCause::kServerBusy:
-      return "server busy";
-    case OpenCause::kNotComPortServer:
-      return "not a COM port server";
+    case OpenCause::kNotFound:
+      return "not found";
+    case OpenCause::kNoAccess:
+      return "no access";
+    case OpenCause::kBusy:
+      return "busy";
+    case OpenCause::kRefusedSettings:
+      return "refused settings";
+    case OpenCause::kConnectionLost:
+      return "connection lost";
     case OpenCause::kCancelled:
       return "cancelled";
     case OpenCause::kOther:

@@ -24,6 +24,7 @@
 #include "tests/support/serial_server_process.h"
 #include "transports/network/com_port_option.h"
 #include "transports/network/network_port_provider.h"
+#include "transports/network/network_words.h"
 #include "transports/network/tcp_connect.h"
 #include "transports/network/telnet_protocol.h"
 
@@ -203,7 +204,7 @@ TEST(NetworkPort, DataCrossesEscapedOverRfc2217AndAsItIsOverRawTcp) {
     OpenFailure failure;
     auto port = Open(server, scheme, failure);
     ASSERT_TRUE(port) << CauseName(failure.cause);
-    EXPECT_EQ(port->Settings().known, telnetStream);
+    EXPECT_EQ(port->Settings().has_value(), telnetStream);
     port->Write(frame);
     Bytes got;
     while (got.size() < answer.size()) {
@@ -223,8 +224,8 @@ struct RefusalCase {
   const char* name;
   NetworkScheme scheme;
   Bytes serverSays;  // then it closes
-  OpenCause cause;
-  std::string systemText;
+  NetworkCause cause;
+  std::string detail;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -238,28 +239,29 @@ TEST_P(Refusals, SayWhyTheServerWouldNotServe) {
   ScriptedServer server([&c](Peer& peer) { peer.Send(c.serverSays); });
   OpenFailure failure;
   EXPECT_FALSE(Open(server, c.scheme, failure));
-  EXPECT_STREQ(CauseName(failure.cause), CauseName(c.cause));
-  EXPECT_EQ(failure.systemText, c.systemText);
+  const OpenFailure expected = NetworkFailure(c.cause, c.detail);
+  EXPECT_STREQ(CauseName(failure.cause), CauseName(expected.cause));
+  EXPECT_EQ(failure.words, expected.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, Refusals,
     ::testing::Values(
         RefusalCase{"BusyRaw", NetworkScheme::kSocket, Text("Port already in use\r\n"),
-                    OpenCause::kServerBusy, "Port already in use"},
+                    NetworkCause::kServerBusy, "Port already in use"},
         RefusalCase{"BusyAfterNegotiating", NetworkScheme::kRfc2217,
                     Join({kAgree, Text("Port's device already in use\r\n")}),
-                    OpenCause::kServerBusy, "Port's device already in use"},
+                    NetworkCause::kServerBusy, "Port's device already in use"},
         RefusalCase{"ControlsInTheTextAreNotPassedOn", NetworkScheme::kSocket,
                     Text("\x1b[2J\a"
                          "Device open failure:\tPermission denied\r\n"),
-                    OpenCause::kServerBusy, "[2J Device open failure: Permission denied"},
+                    NetworkCause::kServerBusy, "[2J Device open failure: Permission denied"},
         RefusalCase{
-            "HangUpWithoutAWord", NetworkScheme::kSocket, {}, OpenCause::kClosedByServer, ""},
+            "HangUpWithoutAWord", NetworkScheme::kSocket, {}, NetworkCause::kClosedByServer, ""},
         RefusalCase{"NoComPortOption",
                     NetworkScheme::kRfc2217,
                     {kIac, kDont, kComPortOption, kIac, kWill, kBinary},
-                    OpenCause::kNotComPortServer,
+                    NetworkCause::kNotComPortServer,
                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -271,7 +273,8 @@ TEST(NetworkPort, AServerThatNeverAgreesIsNoComPortServer) {
   ScriptedServer server([](Peer& peer) { peer.ReadToEnd(); });  // a plain TCP service, silent
   OpenFailure failure;
   EXPECT_FALSE(OpenNetworkPort(server.Name(NetworkScheme::kRfc2217), clock, failure));
-  EXPECT_STREQ(CauseName(failure.cause), "not a COM port server");
+  EXPECT_STREQ(CauseName(failure.cause), "refused settings");
+  EXPECT_EQ(failure.words, NetworkFailure(NetworkCause::kNotComPortServer).words);
 }
 
 TEST(NetworkPort, ClosingLetsWhatWasWrittenArriveThoughAnswersWentUnread) {
@@ -300,6 +303,7 @@ struct ConnectCase {
   std::string portName;  // "PORT" stands for a loopback port nothing listens on
   bool cancelled;
   std::string cause;
+  std::string words;  // what the words begin with
 };
 
 void PrintTo(const ConnectCase& c, std::ostream* os) {
@@ -321,17 +325,22 @@ TEST_P(ConnectFailures, SayWhyNoConnectionWasMade) {
   NetworkPortProvider ports(clock);
   OpenFailure failure;
   EXPECT_FALSE(ports.Open(name, failure));
-  EXPECT_EQ(CauseName(failure.cause), c.cause) << failure.systemText;
+  EXPECT_EQ(CauseName(failure.cause), c.cause) << failure.words;
+  EXPECT_TRUE(failure.words.starts_with(c.words)) << failure.words;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ConnectFailures,
     ::testing::Values(
-        ConnectCase{"NobodyListens", "socket://127.0.0.1:PORT", false, "refused"},
-        ConnectCase{"NobodyListensRfc2217", "rfc2217://127.0.0.1:PORT", false, "refused"},
-        ConnectCase{"NoSuchName", "socket://nosuch.invalid:7000", false, "name not resolved"},
-        ConnectCase{"NotANetworkName", "rfc2217://[::1:7000", false, "bad network name"},
-        ConnectCase{"ProgramEnding", "socket://127.0.0.1:PORT", true, "cancelled"}),
+        ConnectCase{"NobodyListens", "socket://127.0.0.1:PORT", false, "not found",
+                    "Сервер отказал в соединении: на этом порту никто не ждёт подключений."},
+        ConnectCase{"NobodyListensRfc2217", "rfc2217://127.0.0.1:PORT", false, "not found",
+                    "Сервер отказал в соединении: на этом порту никто не ждёт подключений."},
+        ConnectCase{"NoSuchName", "socket://nosuch.invalid:7000", false, "not found",
+                    "Имя сервера не найдено ("},
+        ConnectCase{"NotANetworkName", "rfc2217://[::1:7000", false, "other",
+                    "Неверный адрес порта: В квадратных скобках должен стоять адрес IPv6."},
+        ConnectCase{"ProgramEnding", "socket://127.0.0.1:PORT", true, "cancelled", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A listener whose queue of connections is full and never served: the system drops further
@@ -373,7 +382,9 @@ TEST(NetworkPort, AServerThatNeverAnswersTheConnectionTimesOutOnTheExchangesCloc
   const std::uint32_t start = clock.Ticks();
   EXPECT_FALSE(
       OpenNetworkPort({NetworkScheme::kSocket, "127.0.0.1", server.port()}, clock, failure));
-  EXPECT_STREQ(CauseName(failure.cause), "timed out");
+  EXPECT_STREQ(CauseName(failure.cause), "connection lost");
+  EXPECT_EQ(failure.words,
+            "Сервер не ответил на подключение за 3 с. Проверьте адрес сервера, сеть и брандмауэр.");
   EXPECT_GE(clock.Ticks() - start, kConnectTimeoutMs);
   EXPECT_LT(clock.Ticks() - start, kConnectTimeoutMs + 10);
 }

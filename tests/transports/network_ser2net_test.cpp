@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "port/clock.h"
@@ -13,6 +14,7 @@
 #include "tests/support/panel_process.h"
 #include "tests/support/serial_server_process.h"
 #include "transports/network/network_port_provider.h"
+#include "transports/network/network_words.h"
 
 namespace tavik {
 namespace {
@@ -20,14 +22,12 @@ namespace {
 struct Form {
   const char* name;
   bool rfc2217;
-  LineSettings settings;  // as the port reports them once open
+  std::optional<LineSettings> settings;  // as the port reports them once open
 };
 
 // ser2net answers the line settings; a pseudo-terminal has no modem lines, so the server leaves
 // DTR and RTS unanswered and they read as off.
-constexpr LineSettings kAnswered{19200, 8, 'E', 1, false, false, true};
-// Nothing of the line can be learnt over a raw connection.
-constexpr LineSettings kUnknown{19200, 8, 'E', 1, true, true, false};
+constexpr LineSettings kAnswered{19200, 8, 'E', 1, false, false};
 
 class NetworkPortThroughSer2net : public ::testing::TestWithParam<Form> {
  protected:
@@ -44,9 +44,7 @@ class NetworkPortThroughSer2net : public ::testing::TestWithParam<Form> {
   std::unique_ptr<SerialPort> Open() {
     OpenFailure failure;
     auto port = ports_.Open(name_, failure);
-    EXPECT_TRUE(port) << name_ << ": " << static_cast<int>(failure.cause) << " "
-                      << failure.systemText << "\nser2net said:\n"
-                      << server_->Output();
+    EXPECT_TRUE(port) << name_ << ": " << failure.words << "\nser2net said:\n" << server_->Output();
     return port;
   }
 
@@ -60,7 +58,8 @@ TEST_P(NetworkPortThroughSer2net, ReportsTheLineSettingsTheServerAnswered) {
   const auto port = Open();
   ASSERT_TRUE(port);
   EXPECT_EQ(port->Settings(), GetParam().settings);
-  EXPECT_TRUE(port->OverNetwork());
+  EXPECT_EQ(&port->Wording(), &NetworkPortWords(GetParam().rfc2217 ? NetworkScheme::kRfc2217
+                                                                   : NetworkScheme::kSocket));
   ASSERT_EQ(ports_.ListPorts().size(), 1u);
   EXPECT_EQ(ports_.ListPorts()[0].name, name_);
 }
@@ -91,7 +90,7 @@ TEST_P(NetworkPortThroughSer2net, WritesAndReadsBackALayoutWithFfBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, NetworkPortThroughSer2net,
-                         ::testing::Values(Form{"socket", false, kUnknown},
+                         ::testing::Values(Form{"socket", false, std::nullopt},
                                            Form{"rfc2217", true, kAnswered}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -16,13 +16,13 @@
 #include <iomanip>
 #include <string>
 
-#include "protocol/open_failure_text.h"
 #include "tests/support/open_cause_name.h"
 #include "tests/support/own_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/termios_state.h"
 #include "transports/serial/qt_serial_port.h"
+#include "transports/serial/serial_words.h"
 
 namespace tavik {
 namespace {
@@ -64,22 +64,24 @@ TEST(PortOpen, SaysWhyAPathDoesNotOpen) {
   std::ofstream(regular) << "not a port\n";
   struct Case {
     std::string path;
-    OpenCause cause;
+    SerialCause cause;
   };
   const Case cases[] = {
-      {"/dev/tavik-no-such-port", OpenCause::kNotPresent},
-      {"/tmp/tavik-no-such-dir/port", OpenCause::kNotPresent},
-      {"/dev/null", OpenCause::kNotSerial},
-      {fs::temp_directory_path().string(), OpenCause::kNotSerial},
-      {tooLong.path(), OpenCause::kNameTooLong},
-      {regular.string(), OpenCause::kNotSerial},
+      {"/dev/tavik-no-such-port", SerialCause::kNotPresent},
+      {"/tmp/tavik-no-such-dir/port", SerialCause::kNotPresent},
+      {"/dev/null", SerialCause::kNotSerial},
+      {fs::temp_directory_path().string(), SerialCause::kNotSerial},
+      {tooLong.path(), SerialCause::kNameTooLong},
+      {regular.string(), SerialCause::kNotSerial},
   };
   QtPortProvider provider;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     OpenFailure failure;
     EXPECT_EQ(provider.Open(c.path, failure), nullptr);
-    EXPECT_STREQ(CauseName(failure.cause), CauseName(c.cause));
+    const OpenFailure expected = SerialFailure(c.cause);
+    EXPECT_STREQ(CauseName(failure.cause), CauseName(expected.cause));
+    EXPECT_EQ(failure.words, expected.words);
   }
   fs::remove(regular);
 }
@@ -90,7 +92,7 @@ TEST(PortOpen, LongestPathTheLockFileTakesOpens) {
   const LinkOfLength longest(pty.SlavePath(), 250);
   OpenFailure failure;
   EXPECT_NE(QtPortProvider().Open(longest.path(), failure), nullptr)
-      << CauseName(failure.cause) << ": " << failure.systemText;
+      << CauseName(failure.cause) << ": " << failure.words;
 }
 
 // Anyone may write to /var/lock. What stands there under a port's lock name and is no lock file
@@ -125,8 +127,9 @@ TEST(PortOpen, ALockFileThatIsNoLockFileRefusesThePortAndIsNamed) {
       c.make();
       OpenFailure failure;
       EXPECT_EQ(provider.Open(port, failure), nullptr);
-      EXPECT_STREQ(CauseName(failure.cause), CauseName(OpenCause::kBadLockFile));
-      EXPECT_EQ(failure.systemText.rfind(lockFile, 0), 0u) << failure.systemText;
+      EXPECT_STREQ(CauseName(failure.cause), "other");
+      EXPECT_TRUE(failure.words.starts_with("Файл блокировки порта " + lockFile + " "))
+          << failure.words;
     }
   }
   // A lock file of a process that has gone is stale, in UUCP's form or in Qt's (the PID, then
@@ -138,7 +141,7 @@ TEST(PortOpen, ALockFileThatIsNoLockFileRefusesThePortAndIsNamed) {
   fs::remove(lockFile);
   std::ofstream(lockFile) << gone << "\ntavik\nhost\n";
   OpenFailure failure;
-  EXPECT_NE(provider.Open(link, failure), nullptr) << failure.systemText;
+  EXPECT_NE(provider.Open(link, failure), nullptr) << failure.words;
   fs::remove(lockFile);
   fs::remove_all(dir);
 }
@@ -181,7 +184,7 @@ TEST_P(HeldPort, IsRefusedAndKeepsItsSettingsAndItsExclusiveFlag) {
   QtPortProvider provider;
   OpenFailure failure;
   EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
-  EXPECT_STREQ(CauseName(failure.cause), "held");
+  EXPECT_STREQ(CauseName(failure.cause), "busy");
   EXPECT_EQ(LineState::Of(held), before);
   if (GetParam().lockFile) {
     EXPECT_TRUE(fs::exists(lockFile)) << "the holder's lock file stays";
@@ -223,9 +226,9 @@ TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
   OpenFailure failure;
   EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
   EXPECT_EQ(ok, '1');
-  EXPECT_STREQ(CauseName(failure.cause), "held");
+  EXPECT_STREQ(CauseName(failure.cause), "busy");
   EXPECT_EQ(failure.holder, testing::ProcessAsHolder(child));
-  EXPECT_EQ(OpenFailureText(failure),
+  EXPECT_EQ(failure.words,
             "Порт занят другой программой: " + testing::ProcessAsHolder(child) + ".");
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
@@ -251,7 +254,7 @@ TEST(PortOpen, PortThatRefusesEvenParityOpensExchangesAndGetsItsSettingsBack) {
   QtPortProvider provider;
   OpenFailure failure;
   auto port = provider.Open(pty.SlavePath(), failure);
-  ASSERT_NE(port, nullptr) << CauseName(failure.cause) << ": " << failure.systemText;
+  ASSERT_NE(port, nullptr) << CauseName(failure.cause) << ": " << failure.words;
   const LineState open = LineState::Of(device);
   EXPECT_EQ(::cfgetospeed(&open.tio), B19200);
   EXPECT_EQ(open.tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/network/port_url.h"
 
+#include "transports/network/network_words.h"
+
 #include <gtest/gtest.h>
 
 #include <set>

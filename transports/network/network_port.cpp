@@ -13,6 +13,7 @@
 
 #include "transports/network/com_port_option.h"
 #include "transports/network/look_until.h"
+#include "transports/network/network_words.h"
 #include "transports/network/server_text.h"
 #include "transports/network/tcp_connect.h"
 #include "transports/network/telnet_codec.h"
@@ -106,9 +107,8 @@ class NetworkPort final : public SerialPort {
   NetworkPort(Socket socket, const NetworkPortName& name)
       : socket_(std::move(socket)),
         telnet_(name.scheme == NetworkScheme::kRfc2217),
-        silenceMs_(static_cast<std::uint32_t>(name.silenceMs)) {
-    if (!telnet_)
-      settings_.known = false;
+        silenceMs_(static_cast<std::uint32_t>(name.silenceMs)),
+        words_(NetworkPortWords(name.scheme)) {
     AcknowledgeAtOnce();
   }
   ~NetworkPort() override {
@@ -145,9 +145,9 @@ class NetworkPort final : public SerialPort {
     unread_.clear();
     return thrown;
   }
-  LineSettings Settings() const override { return settings_; }
+  std::optional<LineSettings> Settings() const override { return settings_; }
   std::uint32_t ReplySilenceMs() const override { return silenceMs_; }
-  bool OverNetwork() const override { return true; }
+  const PortWords& Wording() const override { return words_; }
 
   // socket://: a server that refuses the connection (ser2net's "Port already in use") says so
   // as soon as it has accepted it, and hangs up; its words are under way a round trip at most,
@@ -161,7 +161,7 @@ class NetworkPort final : public SerialPort {
       case Looked::kDone:
         return false;  // `failure` says why
       case Looked::kCancelled:
-        failure = {OpenCause::kCancelled, {}};
+        failure = NetworkFailure(NetworkCause::kCancelled);
         return false;
       case Looked::kTimeUp:
         break;
@@ -189,11 +189,11 @@ class NetworkPort final : public SerialPort {
     if (ended)
       return false;  // `failure` says why
     if (looked == Looked::kCancelled) {
-      failure = {OpenCause::kCancelled, {}};
+      failure = NetworkFailure(NetworkCause::kCancelled);
       return false;
     }
     if (!asked) {
-      failure = {OpenCause::kNotComPortServer, {}};
+      failure = NetworkFailure(NetworkCause::kNotComPortServer);
       return false;
     }
     settings_ = replies_.InForce();  // what the server left unanswered counts as refused
@@ -217,14 +217,14 @@ class NetworkPort final : public SerialPort {
   bool ServerEnded(OpenFailure& failure) {
     Pump();
     if (comPortRefused_) {
-      failure = {OpenCause::kNotComPortServer, {}};
+      failure = NetworkFailure(NetworkCause::kNotComPortServer);
       return true;
     }
     if (!ended_)
       return false;
     const std::string text = ServerText(Bytes(unread_.begin(), unread_.end()));
-    failure = text.empty() ? OpenFailure{OpenCause::kClosedByServer, {}}
-                           : OpenFailure{OpenCause::kServerBusy, text};
+    failure = text.empty() ? NetworkFailure(NetworkCause::kClosedByServer)
+                           : NetworkFailure(NetworkCause::kServerBusy, text);
     return true;
   }
 
@@ -303,7 +303,9 @@ class NetworkPort final : public SerialPort {
   Socket socket_;
   bool telnet_;
   std::uint32_t silenceMs_;
-  LineSettings settings_;
+  const PortWords& words_;
+  // socket://: none; the server sets the line from its own configuration.
+  std::optional<LineSettings> settings_;
   TelnetCodec codec_;
   SettingReplies replies_;
   bool comPortRefused_ = false;  // the server said DONT to the COM-PORT-OPTION

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "transports/network/network_port.h"
+#include "transports/network/network_words.h"
 #include "transports/network/port_url.h"
 
 namespace tavik {
@@ -19,9 +20,7 @@ std::vector<PortInfo> NetworkPortProvider::ListPorts() {
     const ParsedPortName parsed = ParseNetworkPortName(name);
     std::string description;
     if (parsed.name)
-      description = parsed.name->scheme == NetworkScheme::kRfc2217
-                        ? "RFC 2217 port on " + parsed.name->host
-                        : "TCP port on " + parsed.name->host;
+      description = NetworkPortDescription(*parsed.name);
     ports.push_back({name, description, {}, {}, {}});
   }
   return ports;
@@ -31,7 +30,7 @@ std::unique_ptr<SerialPort> NetworkPortProvider::Open(const std::string& name,
                                                       OpenFailure& failure) {
   const ParsedPortName parsed = ParseNetworkPortName(name);
   if (!parsed.name) {
-    failure = {OpenCause::kBadNetworkName, PortNameProblemText(*parsed.problem)};
+    failure = NetworkFailure(NetworkCause::kBadName, PortNameProblemText(*parsed.problem));
     return nullptr;
   }
   return OpenNetworkPort(*parsed.name, clock_, failure);

@@ -151,36 +151,4 @@ ParsedPortName ParseNetworkPortName(std::string_view text) {
   return {name, std::nullopt};
 }
 
-std::string PortNameProblemText(PortNameProblem problem) {
-  switch (problem) {
-    case PortNameProblem::kUnknownScheme:
-      return "Адрес порта должен начинаться с socket:// или rfc2217://.";
-    case PortNameProblem::kSpaceOrControl:
-      return "В адресе порта не должно быть пробелов и управляющих символов.";
-    case PortNameProblem::kEmptyHost:
-      return "В адресе порта не указан узел.";
-    case PortNameProblem::kBadHost:
-      return "Имя узла в адресе порта содержит недопустимые символы.";
-    case PortNameProblem::kUnbracketedIpv6:
-      return "Адрес IPv6 нужно заключить в квадратные скобки: rfc2217://[::1]:2217.";
-    case PortNameProblem::kBadIpv6:
-      return "В квадратных скобках должен стоять адрес IPv6.";
-    case PortNameProblem::kMissingPort:
-      return "В адресе порта не указан номер TCP-порта: узел:порт.";
-    case PortNameProblem::kPortNotANumber:
-      return "Номер TCP-порта должен быть числом.";
-    case PortNameProblem::kPortOutOfRange:
-      return "Номер TCP-порта должен быть от 1 до 65535.";
-    case PortNameProblem::kJunkAfterPort:
-      return "После номера TCP-порта допускается только ?silence=мс.";
-    case PortNameProblem::kUnknownOption:
-      return "Неизвестный параметр адреса порта; допускается только silence.";
-    case PortNameProblem::kRepeatedOption:
-      return "Параметр silence указан дважды.";
-    case PortNameProblem::kSilenceOutOfRange:
-      return "silence должно быть целым числом миллисекунд от 1 до 10000.";
-  }
-  return {};
-}
-
 }  // namespace tavik

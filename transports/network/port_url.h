@@ -52,7 +52,4 @@ bool IsNetworkPortName(std::string_view name);
 
 ParsedPortName ParseNetworkPortName(std::string_view name);
 
-// The problem in the words the window's box and tavik-cli show. UTF-8.
-std::string PortNameProblemText(PortNameProblem problem);
-
 }  // namespace tavik

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "transports/network/look_until.h"
+#include "transports/network/network_words.h"
 
 namespace tavik {
 
@@ -88,14 +89,14 @@ std::shared_ptr<Lookup> StartLookup(const NetworkPortName& name) {
 
 OpenFailure LookupFailure(int error) {
   if (error == EAI_SYSTEM)
-    return {OpenCause::kNameNotResolved, std::strerror(errno)};
-  return {OpenCause::kNameNotResolved, ::gai_strerror(error)};
+    return NetworkFailure(NetworkCause::kNameNotResolved, std::strerror(errno));
+  return NetworkFailure(NetworkCause::kNameNotResolved, ::gai_strerror(error));
 }
 
 OpenFailure ConnectFailure(int error) {
   switch (error) {
     case ECONNREFUSED:
-      return {OpenCause::kRefused, std::strerror(error)};
+      return NetworkFailure(NetworkCause::kRefused, std::strerror(error));
     case ENETUNREACH:
     case EHOSTUNREACH:
     case EHOSTDOWN:
@@ -103,11 +104,11 @@ OpenFailure ConnectFailure(int error) {
     case EACCES:
     case EPERM:
     case EADDRNOTAVAIL:
-      return {OpenCause::kNoRoute, std::strerror(error)};
+      return NetworkFailure(NetworkCause::kNoRoute, std::strerror(error));
     case ETIMEDOUT:
-      return {OpenCause::kTimedOut, std::strerror(error)};
+      return NetworkFailure(NetworkCause::kTimedOut, std::strerror(error));
     default:
-      return {OpenCause::kOther, std::strerror(error)};
+      return NetworkFailure(NetworkCause::kOther, std::strerror(error));
   }
 }
 
@@ -143,12 +144,12 @@ Attempt ConnectTo(const addrinfo& address, Clock& clock, std::uint32_t start,
       failure = ConnectFailure(error);
       return Attempt::kFailed;
     case Looked::kCancelled:
-      failure = {OpenCause::kCancelled, {}};
+      failure = NetworkFailure(NetworkCause::kCancelled);
       return Attempt::kGaveUp;
     case Looked::kTimeUp:
       break;
   }
-  failure = {OpenCause::kTimedOut, {}};
+  failure = NetworkFailure(NetworkCause::kTimedOut);
   return Attempt::kGaveUp;
 }
 
@@ -158,7 +159,7 @@ Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failur
                   std::uint32_t timeoutMs) {
   const std::uint32_t start = clock.Ticks();
   if (clock.Cancelled()) {  // the program is ending: nothing more goes out
-    failure = {OpenCause::kCancelled, {}};
+    failure = NetworkFailure(NetworkCause::kCancelled);
     return {};
   }
   const auto lookup = StartLookup(name);
@@ -170,10 +171,10 @@ Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failur
     case Looked::kDone:
       break;
     case Looked::kCancelled:
-      failure = {OpenCause::kCancelled, {}};
+      failure = NetworkFailure(NetworkCause::kCancelled);
       return {};
     case Looked::kTimeUp:
-      failure = {OpenCause::kNameNotResolved, "the name server did not answer in time"};
+      failure = NetworkFailure(NetworkCause::kNameNotResolved, std::string(kLookupTimedOut));
       return {};
   }
   if (lookup->error != 0) {
@@ -203,7 +204,7 @@ Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failur
         break;
     }
   }
-  failure = failed ? first : OpenFailure{OpenCause::kNameNotResolved, {}};
+  failure = failed ? first : NetworkFailure(NetworkCause::kNameNotResolved);
   return {};
 }
 

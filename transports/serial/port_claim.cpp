@@ -2,6 +2,7 @@
 #include "transports/serial/port_claim.h"
 
 #include "transports/serial/port_holder.h"
+#include "transports/serial/serial_words.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -74,7 +75,7 @@ LockFileState ReadLockFile(const std::string& lockPath, std::string& why, long& 
       ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP) {
-      why = "— символическая ссылка";
+      why = LockFileFaultWords(LockFileFault::kLink);
       return LockFileState::kNotALockFile;
     }
     return LockFileState::kFree;  // none, or not ours to read (as before it was there)
@@ -86,18 +87,19 @@ LockFileState ReadLockFile(const std::string& lockPath, std::string& why, long& 
     got = ::read(fd, text.data(), text.size());
   CloseKeepingErrno(fd);
   if (!S_ISREG(info.st_mode)) {
-    why = "— не обычный файл";
+    why = LockFileFaultWords(LockFileFault::kNotRegular);
     return LockFileState::kNotALockFile;
   }
   if (info.st_size > kLongestLockFile || got < 0) {
-    why = got < 0 && info.st_size <= kLongestLockFile ? "не читается"
-                                                      : "слишком велик для файла блокировки";
+    why =
+        LockFileFaultWords(got < 0 && info.st_size <= kLongestLockFile ? LockFileFault::kUnreadable
+                                                                       : LockFileFault::kTooLarge);
     return LockFileState::kNotALockFile;
   }
   text.resize(static_cast<std::size_t>(got));
   const long pid = LockFilePid(text);
   if (pid <= 0) {
-    why = text.empty() ? "пуст" : "не называет процесс";
+    why = LockFileFaultWords(text.empty() ? LockFileFault::kEmpty : LockFileFault::kNamesNoProcess);
     return LockFileState::kNotALockFile;
   }
   if (pid == ::getpid())
@@ -121,13 +123,10 @@ std::optional<OpenFailure> LockFilesFailure(const std::string& path) {
     switch (ReadLockFile(lockPath, why, holder)) {
       case LockFileState::kFree:
         break;
-      case LockFileState::kHeld: {
-        OpenFailure held = FailureOfErrno(EBUSY);
-        held.holder = ProcessHolder(holder);
-        return held;
-      }
+      case LockFileState::kHeld:
+        return SerialFailure(SerialCause::kHeld, {}, ProcessHolder(holder));
       case LockFileState::kNotALockFile:
-        return OpenFailure{OpenCause::kBadLockFile, lockPath + " " + why};
+        return SerialFailure(SerialCause::kBadLockFile, lockPath + " " + why);
     }
   }
   return std::nullopt;
@@ -136,9 +135,9 @@ std::optional<OpenFailure> LockFilesFailure(const std::string& path) {
 }  // namespace
 
 OpenFailure HeldBySomeone(OpenFailure failure, const std::string& path) {
-  if (failure.cause == OpenCause::kHeld)
-    failure.holder = DeviceHolder(path);
-  return failure;
+  if (failure.cause != OpenCause::kBusy)
+    return failure;
+  return SerialFailure(SerialCause::kHeld, {}, DeviceHolder(path));
 }
 
 bool LockFileNameFits(const std::string& path) {
@@ -146,26 +145,27 @@ bool LockFileNameFits(const std::string& path) {
 }
 
 OpenFailure FailureOfErrno(int error) {
+  const std::string words = std::strerror(error);
   switch (error) {
     case EACCES:
     case EPERM:
     case EROFS:
-      return {OpenCause::kNoPermission, std::strerror(error)};
+      return SerialFailure(SerialCause::kNoPermission, words);
     case EBUSY:
     case EWOULDBLOCK:
-      return {OpenCause::kHeld, std::strerror(error)};
+      return SerialFailure(SerialCause::kHeld, words);
     case ENOENT:
     case ENODEV:
     case ENXIO:
     case ENOTDIR:
-      return {OpenCause::kNotPresent, std::strerror(error)};
+      return SerialFailure(SerialCause::kNotPresent, words);
     case EISDIR:
     case ENOTTY:
-      return {OpenCause::kNotSerial, std::strerror(error)};
+      return SerialFailure(SerialCause::kNotSerial, words);
     case ENAMETOOLONG:
-      return {OpenCause::kNameTooLong, std::strerror(error)};
+      return SerialFailure(SerialCause::kNameTooLong, words);
     default:
-      return {OpenCause::kOther, std::strerror(error)};
+      return SerialFailure(SerialCause::kOther, words);
   }
 }
 

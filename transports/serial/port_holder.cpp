@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/serial/port_holder.h"
 
+#include "transports/serial/serial_words.h"
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -19,8 +21,7 @@ std::string ProcessHolder(long pid) {
   std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
   // The name is the program's own choice: only printable ASCII of it is shown.
   std::erase_if(name, [](char c) { return c < ' ' || c > '~'; });
-  const std::string process = "процесс " + std::to_string(pid);
-  return name.empty() ? process : name + " (" + process + ")";
+  return HolderWords(name, pid);
 }
 
 namespace {

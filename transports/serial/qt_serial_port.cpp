@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/serial/qt_serial_port.h"
 
+#include "transports/serial/serial_words.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -94,7 +96,8 @@ class QtSerialPort final : public SerialPort {
     return thrown;
   }
 
-  LineSettings Settings() const override { return settings_; }
+  std::optional<LineSettings> Settings() const override { return settings_; }
+  const PortWords& Wording() const override { return SerialPortWords(); }
 
   std::optional<std::uint8_t> ReadByte() override {
     if (failed_)
@@ -227,7 +230,7 @@ std::unique_ptr<QSerialPort> MakePort(const std::string& name) {
 
 std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name, OpenFailure& failure) {
   if (!LockFileNameFits(name)) {
-    failure = {OpenCause::kNameTooLong, {}};
+    failure = SerialFailure(SerialCause::kNameTooLong);
     return nullptr;
   }
   // Nothing touches the device before it is ours: a held port is refused here, untouched.
@@ -245,7 +248,7 @@ std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name, OpenFa
     if (port->error() == QSerialPort::PermissionError) {
       // The device opened for us, so it is the lock file: a program that keeps to lock files
       // alone holds the port. Qt refused before touching the device.
-      failure = {OpenCause::kHeld, port->errorString().toStdString()};
+      failure = SerialFailure(SerialCause::kHeld);
       return nullptr;
     }
     // The port refused a setting (a pseudo-terminal has no parity). It keeps what it accepts
@@ -256,7 +259,7 @@ std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name, OpenFa
     if (ApplyLineSettingsOneByOne(claim->Descriptor(), accepted))
       UseLineSettings(*port, accepted);
     if (!port->open(QIODevice::ReadWrite)) {
-      failure = {OpenCause::kOther, port->errorString().toStdString()};
+      failure = SerialFailure(SerialCause::kOther, port->errorString().toStdString());
       return nullptr;
     }
   }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The outcome texts that the window and tavik-cli share: the window's Windows-1251 bytes are the
 // terminal's UTF-8 text, letter for letter, with nothing cut off or left over.
-#include "protocol/outcome_texts.h"
+#include "protocol/exchange_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The words in which the window and tavik-cli tell how an exchange with the panel went, and the
+// exchange trace's words for its events, each written once. The outcomes are written in UTF-8
+// for the terminal; the window's Windows-1251 bytes are made from them at compile time.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "port/serial_port.h"
+#include "protocol/layout_codec.h"
+#include "text/cp1251.h"
+#include "text/words.h"
+
+namespace tavik {
+
+template <std::size_t N>
+struct OutcomeText {
+  std::string_view utf8;    // for the terminal
+  Cp1251Literal<N> cp1251;  // for the window
+
+  consteval OutcomeText(const char (&text)[N])  // NOLINT: implicit on purpose
+      : utf8(text, N - 1), cp1251(text) {}
+};
+
+// How an exchange ended, the first line of the window's box and of tavik-cli's message.
+inline constexpr OutcomeText kWriteDoneText = "Запись прошла успешно";
+inline constexpr OutcomeText kNoReplyText = "Нет ответа";
+inline constexpr OutcomeText kInvalidArgumentText = "Недопустимый аргумент.";
+inline constexpr OutcomeText kPortOpenFailedText = "Ошибка открытия порта";
+// The window's pointer to its exchange log, under a failure.
+inline constexpr OutcomeText kSeeExchangeLogText = "Подробности — в журнале обмена (Ctrl+L).";
+
+// How a wait for a reply ended: the message's second line (ru: %1 the time in seconds, "6,0 с";
+// %2 the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (en: %1
+// the time, "48 ms"; %2 the bytes, "4095"). A port's own failure is in its own words (WaitEnd).
+Words WaitEndWords(const WaitEnd& end);
+// The units frame's wait, when the panel took the names frame: ru, %1 the time.
+inline constexpr std::string_view kUnitsUnansweredWords =
+    "Панель приняла кадр названий, но на кадр единиц не ответила за %1.";
+// A reply that is no panel's: ru, %1 the bytes ("12 байт").
+inline constexpr std::string_view kNotAReplyWords = "Получено %1 — это не ответ панели.";
+
+// The trace's events at the port: %1 its name; %2 its settings, or why it did not open.
+inline constexpr std::string_view kPortOpenedEvent = "open %1: %2";
+inline constexpr std::string_view kPortNotOpenedEvent = "open %1 failed: %2";
+inline constexpr std::string_view kPortClosedEvent = "close %1";
+// %1: "3 bytes".
+inline constexpr std::string_view kDiscardedEvent = "discarded: %1 from before the frame";
+
+// Why a read reply cannot be taken, for tavik-cli's message and the trace: %1 its size, "10 bytes".
+std::string_view ReadProblemWords(ReadProblem problem);
+
+// How an exchange ended: the last line of its trace.
+enum class ExchangeEnd {
+  kWriteAnswered,
+  kWriteNamesUnanswered,
+  kWriteUnitsUnanswered,
+  kWriteCancelled,
+  kReadCancelled,
+  kReadUnanswered,
+  kReadDecoded,    // tavik-cli: the reply is a layout
+  kReadNotAReply,  // the reply is no panel's
+  kReadTaken,      // the window: the layout is in the window
+  kCheckCancelled,
+  kCheckUnanswered,
+  kCheckNotAReply,
+  kCheckHoldsLayout,
+  kCheckDiffers,  // %1: how many differences
+};
+std::string_view ExchangeEndWords(ExchangeEnd end);
+
+}  // namespace tavik

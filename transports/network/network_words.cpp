@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "transports/network/network_words.h"
+
+#include <cstdint>
+#include <iterator>
+
+#include "transports/network/tcp_connect.h"
+
+namespace tavik {
+
+namespace {
+
+struct CauseWords {
+  NetworkCause cause;
+  OpenCause category;
+  std::string_view words;  // %1: the detail, in parentheses where it is the system's
+};
+
+constexpr CauseWords kCauseWords[] = {
+    {NetworkCause::kBadName, OpenCause::kOther, "Неверный адрес порта: %1"},
+    {NetworkCause::kNameNotResolved, OpenCause::kNotFound,
+     "Имя сервера не найдено%1. Проверьте имя в адресе порта и доступ к DNS."},
+    {NetworkCause::kRefused, OpenCause::kNotFound,
+     "Сервер отказал в соединении: на этом порту никто не ждёт подключений. Проверьте номер "
+     "порта и запущен ли на сервере ser2net."},
+    {NetworkCause::kNoRoute, OpenCause::kConnectionLost,
+     "Сервер недоступен по сети%1. Проверьте адрес сервера и подключение к сети."},
+    {NetworkCause::kTimedOut, OpenCause::kConnectionLost,
+     "Сервер не ответил на подключение за %2 с. Проверьте адрес сервера, сеть и брандмауэр."},
+    {NetworkCause::kClosedByServer, OpenCause::kConnectionLost,
+     "Сервер закрыл соединение, ничего не объяснив. Проверьте настройки порта на сервере."},
+    {NetworkCause::kServerBusy, OpenCause::kBusy,
+     "Порт занят: сервер ответил «%1» и закрыл соединение. Повторите, когда порт освободится."},
+    {NetworkCause::kNotComPortServer, OpenCause::kRefusedSettings,
+     "Сервер не даёт задать параметры линии (RFC 2217). Укажите адрес socket:// или включите на "
+     "сервере telnet(rfc2217)."},
+    {NetworkCause::kCancelled, OpenCause::kCancelled, "Подключение прервано."},
+    {NetworkCause::kOther, OpenCause::kOther, "%1"},
+};
+
+constexpr std::string_view kUnknown = "Неизвестная ошибка.";
+
+// By PortNameProblem, in its order.
+constexpr std::string_view kNameProblems[] = {
+    "Адрес порта должен начинаться с socket:// или rfc2217://.",
+    "В адресе порта не должно быть пробелов и управляющих символов.",
+    "В адресе порта не указан узел.",
+    "Имя узла в адресе порта содержит недопустимые символы.",
+    "Адрес IPv6 нужно заключить в квадратные скобки: rfc2217://[::1]:2217.",
+    "В квадратных скобках должен стоять адрес IPv6.",
+    "В адресе порта не указан номер TCP-порта: узел:порт.",
+    "Номер TCP-порта должен быть числом.",
+    "Номер TCP-порта должен быть от 1 до 65535.",
+    "После номера TCP-порта допускается только ?silence=мс.",
+    "Неизвестный параметр адреса порта; допускается только silence.",
+    "Параметр silence указан дважды.",
+    "silence должно быть целым числом миллисекунд от 1 до 10000.",
+};
+static_assert(std::size(kNameProblems) ==
+              static_cast<std::size_t>(PortNameProblem::kSilenceOutOfRange) + 1);
+
+constexpr std::string_view kRfc2217Description = "RFC 2217 port on %1";
+constexpr std::string_view kSocketDescription = "TCP port on %1";
+
+constexpr Words kConnectionEnded = {
+    "Соединение с сервером оборвалось через %1 ожидания: сервер закрыл его или сеть стала "
+    "недоступна.",
+    "the connection ended after %1"};
+constexpr PortWords kRfc2217Words{.failedUnderWait = kConnectionEnded, .lineNotReported = ""};
+// socket://: the server sets the line from its own configuration, and nothing of it can be
+// learnt over the connection.
+constexpr PortWords kSocketWords{.failedUnderWait = kConnectionEnded,
+                                 .lineNotReported = "the line as the server sets it"};
+
+}  // namespace
+
+OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail) {
+  for (const auto& entry : kCauseWords) {
+    if (entry.cause != cause)
+      continue;
+    if (cause == NetworkCause::kOther && detail.empty())
+      return {entry.category, std::string(kUnknown)};
+    // The system's words stand in parentheses where the sentence names the cause itself.
+    const bool inParentheses =
+        cause == NetworkCause::kNameNotResolved || cause == NetworkCause::kNoRoute;
+    const std::string first = inParentheses && !detail.empty() ? " (" + detail + ")"
+                              : inParentheses                  ? std::string()
+                                                               : detail;
+    const std::string seconds = std::to_string(kConnectTimeoutMs / 1000);
+    return {entry.category, FillIn(entry.words, {first, seconds})};
+  }
+  return {OpenCause::kOther, std::string(kUnknown)};
+}
+
+std::string PortNameProblemText(PortNameProblem problem) {
+  const auto index = static_cast<std::size_t>(problem);
+  return index < std::size(kNameProblems) ? std::string(kNameProblems[index]) : std::string();
+}
+
+std::string NetworkPortDescription(const NetworkPortName& name) {
+  return FillIn(name.scheme == NetworkScheme::kRfc2217 ? kRfc2217Description : kSocketDescription,
+                {name.host});
+}
+
+const PortWords& NetworkPortWords(NetworkScheme scheme) {
+  return scheme == NetworkScheme::kRfc2217 ? kRfc2217Words : kSocketWords;
+}
+
+}  // namespace tavik
