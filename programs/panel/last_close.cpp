@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The watch on the terminal's opens and closes, and the clearing of its exclusive-use flag.
+#include "programs/panel/last_close.h"
+
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace tavik::panel {
+
+namespace {
+
+// Whether a process other than this one has the device open: a look through the descriptors in
+// /proc, those of the processes this user may look into.
+bool OthersHaveOpen(dev_t device) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const std::string self = std::to_string(::getpid());
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const std::string pid = process.path().filename().string();
+    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::error_code unreadable;  // another user's process, or one that has just ended
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
+      struct stat info {};
+      if (::stat(fd.path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void LastClose::Watch(const std::string& terminal, int hold) {
+  struct stat info {};
+  if (::fstat(hold, &info) != 0)
+    return;
+  device_ = info.st_rdev;
+  hold_ = hold;
+  fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ >= 0 && ::inotify_add_watch(fd_, terminal.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    ::close(fd_);
+    fd_ = -1;  // without it the flag stays as a held pseudo-terminal keeps it
+  }
+}
+
+LastClose::~LastClose() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+void LastClose::Take() {
+  Drain();
+  int exclusive = 0;
+  if (::ioctl(hold_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0 || OthersHaveOpen(device_))
+    return;
+  // A program that opened the terminal while /proc was looked through may have been missed: its
+  // note says so, and its flag stays (its own close brings another look).
+  if (!Drain())
+    ::ioctl(hold_, TIOCNXCL);
+}
+
+bool LastClose::Drain() {
+  alignas(inotify_event) char events[4096];
+  bool opened = false;
+  ssize_t n = 0;
+  while ((n = ::read(fd_, events, sizeof events)) > 0) {
+    for (char* at = events; at < events + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      opened = opened || (event->mask & (IN_OPEN | IN_Q_OVERFLOW)) != 0;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return opened;
+}
+
+}  // namespace tavik::panel
