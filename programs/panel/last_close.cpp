@@ -7,34 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <string>
+#include "transports/serial/device_users.h"
 
 namespace tavik::panel {
-
-namespace {
-
-// Whether a process other than this one has the device open: a look through the descriptors in
-// /proc, those of the processes this user may look into.
-bool OthersHaveOpen(dev_t device) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const std::string self = std::to_string(::getpid());
-  for (const auto& process : fs::directory_iterator("/proc", error)) {
-    const std::string pid = process.path().filename().string();
-    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    std::error_code unreadable;  // another user's process, or one that has just ended
-    for (const auto& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
-      struct stat info {};
-      if (::stat(fd.path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device)
-        return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 void LastClose::Watch(const std::string& terminal, int hold) {
   struct stat info {};
@@ -57,7 +32,8 @@ LastClose::~LastClose() {
 void LastClose::Take() {
   Drain();
   int exclusive = 0;
-  if (::ioctl(hold_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0 || OthersHaveOpen(device_))
+  if (::ioctl(hold_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0 ||
+      OtherProcessWithDeviceOpen(device_) != 0)
     return;
   // A program that opened the terminal while /proc was looked through may have been missed: its
   // note says so, and its flag stays (its own close brings another look).
