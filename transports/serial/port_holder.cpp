@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/serial/port_holder.h"
 
+#include "transports/serial/device_users.h"
 #include "transports/serial/serial_words.h"
 
 #include <sys/stat.h>
@@ -8,13 +9,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace tavik {
-
-namespace fs = std::filesystem;
 
 std::string ProcessHolder(long pid) {
   std::string name;
@@ -57,22 +55,11 @@ long LockHolderPid(const std::string& path) {
 std::string DeviceHolder(const std::string& path) {
   if (const long pid = LockHolderPid(path))
     return ProcessHolder(pid);
-  std::error_code error;
-  const fs::path device = fs::canonical(path, error);
-  if (error)
+  struct stat device {};
+  if (::stat(path.c_str(), &device) != 0 || !S_ISCHR(device.st_mode))
     return {};
-  const std::string self = std::to_string(::getpid());
-  for (const auto& process : fs::directory_iterator("/proc", error)) {
-    const std::string pid = process.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
-      continue;
-    std::error_code unreadable;
-    for (const auto& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
-      std::error_code gone;
-      if (fs::read_symlink(fd.path(), gone) == device)
-        return ProcessHolder(std::stol(pid));
-    }
-  }
+  if (const pid_t pid = OtherProcessWithDeviceOpen(device.st_rdev))
+    return ProcessHolder(pid);
   return {};
 }
 

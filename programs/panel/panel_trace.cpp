@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The panel's trace entries: frames as they crossed the line, worded as tavik-cli words them.
+#include "programs/panel/panel_trace.h"
+
+#include <cstdio>
+#include <span>
+#include <utility>
+
+#include "protocol/frame.h"
+#include "protocol/frame_description.h"
+#include "text/byte_count.h"
+
+namespace tavik::panel {
+
+PanelTrace::PanelTrace(bool on) {
+  if (on)
+    log_.onEntry = [](const TraceEntry& entry) {
+      std::fprintf(stderr, "%s\n", FormatTraceEntry(entry).c_str());
+    };
+}
+
+void PanelTrace::Received(const Frame& frame) {
+  const Bytes bytes = BuildFrame(frame.function, frame.payload);  // as it crossed: its CRC held
+  std::string decoding = DescribeSentFrame(bytes);
+  log_.Received(bytes, std::move(decoding));
+}
+
+void PanelTrace::Sent(const Bytes& bytes, std::size_t noise) {
+  const std::span<const std::uint8_t> answer = std::span(bytes).subspan(noise);
+  log_.Sent(bytes, noise > 0 ? ByteCount(noise) + " of line noise, then " + DescribeReply(answer)
+                             : DescribeReply(answer));
+}
+
+}  // namespace tavik::panel
