@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display test: the start/stop button and the timer tick that sends one test frame.
+#include "dialog/dialog_words.h"
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "protocol/frame.h"
@@ -14,7 +15,7 @@ void CTavikDlg::OnClickedTest() {
     m_nTestHi = 0;
     m_nTestLo = 0;
     UpdateData(true);  // a refused field has shown its message; the test starts all the same
-    m_btnTest.SetWindowText(Text("Стоп тест"_cp));
+    m_btnTest.SetWindowText(Text(words::kStopTest));
     m_nTestState = 0;
     window_.SetTimer(res::kTestTimer, kTestPeriodMs);
   } else {
@@ -26,7 +27,7 @@ void CTavikDlg::StopTest() {
   window_.KillTimer(res::kTestTimer);
   m_btnWrite.EnableWindow(true);
   m_btnRead.EnableWindow(true);
-  m_btnTest.SetWindowText(Text("Старт тест"_cp));
+  m_btnTest.SetWindowText(Text(words::kStartTest));
   m_nTestState = 1;
 }
 

@@ -58,23 +58,7 @@ void CTavikDlg::ShowScreen(int screen) {
   m_nScreen = screen;
 }
 
-void CTavikDlg::OnClickedScreen1() {
-  ShowScreen(0);
-}
-void CTavikDlg::OnClickedScreen2() {
-  ShowScreen(1);
-}
-void CTavikDlg::OnClickedScreen3() {
-  ShowScreen(2);
-}
-void CTavikDlg::OnClickedScreen4() {
-  ShowScreen(3);
-}
-void CTavikDlg::OnClickedScreen5() {
-  ShowScreen(4);
-}
-
-void CTavikDlg::OnSelchangeLine(int line) {
+void CTavikDlg::StoreLineChoice(int line) {
   const int item = m_cbLine[static_cast<std::size_t>(line)].GetCurSel();
   // A list without a selection, or a screen outside the store, has nothing to store.
   if (item < 0 || item >= static_cast<int>(g_codeTable.size()) || !IsScreen(m_nScreen))
@@ -83,31 +67,6 @@ void CTavikDlg::OnSelchangeLine(int line) {
   const auto l = static_cast<std::size_t>(line);
   g_screenCodes[s][l] = CodeOfItem(item);
   g_screenItems[s][l] = static_cast<std::uint8_t>(item);
-}
-
-void CTavikDlg::OnSelchangeLine1() {
-  OnSelchangeLine(0);
-}
-void CTavikDlg::OnSelchangeLine2() {
-  OnSelchangeLine(1);
-}
-void CTavikDlg::OnSelchangeLine3() {
-  OnSelchangeLine(2);
-}
-void CTavikDlg::OnSelchangeLine4() {
-  OnSelchangeLine(3);
-}
-void CTavikDlg::OnSelchangeLine5() {
-  OnSelchangeLine(4);
-}
-void CTavikDlg::OnSelchangeLine6() {
-  OnSelchangeLine(5);
-}
-void CTavikDlg::OnSelchangeLine7() {
-  OnSelchangeLine(6);
-}
-void CTavikDlg::OnSelchangeLine8() {
-  OnSelchangeLine(7);
 }
 
 // Refills the line lists for the chosen converter and shows the current screen again. The

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/layout_files.h"
 
+#include "dialog/dialog_words.h"
 #include "files/layout_file.h"
 #include "files/layout_load.h"
 #include "text/cp1251.h"
@@ -28,9 +29,8 @@ bool LayoutFiles::Open(std::string_view text, const std::string& path) {
 }
 
 void LayoutFiles::CannotOpen(const std::string& path, const std::string& reason) {
-  window_.MessageBox(Text("Макет не открыт: "_cp) + SystemText(path) + "\n\n" + SystemText(reason) +
-                         Text("\n\nОкно осталось без изменений."_cp),
-                     Text("Error!"), BoxIcon::kWarning);
+  window_.MessageBox(FillInUnicode(words::kFileNotOpened, {SystemText(path), SystemText(reason)}),
+                     Text(words::kErrorCaption), BoxIcon::kWarning);
 }
 
 std::optional<std::string> LayoutFiles::SaveText() {
@@ -47,10 +47,8 @@ void LayoutFiles::Saved(const std::string& path, std::string text) {
 }
 
 void LayoutFiles::CannotSave(const std::string& path, const std::string& reason) {
-  window_.MessageBox(Text("Макет не сохранён: "_cp) + SystemText(path) + "\n\n" +
-                         SystemText(reason) +
-                         Text("\n\nПрежний файл, если он был, остался как был."_cp),
-                     Text("Error!"), BoxIcon::kWarning);
+  window_.MessageBox(FillInUnicode(words::kFileNotSaved, {SystemText(path), SystemText(reason)}),
+                     Text(words::kErrorCaption), BoxIcon::kWarning);
 }
 
 void LayoutFiles::NoteKept() {

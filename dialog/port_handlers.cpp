@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The port list, the user's choice of port, and opening the chosen port for one exchange.
+#include "dialog/dialog_words.h"
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "protocol/exchange_words.h"
@@ -16,10 +17,10 @@ Text PortTip(const PortInfo& port) {
     if (!value.empty())
       tip.append("\n").append(label).append(value);
   };
-  add("Устройство: ", port.description);
-  add("Изготовитель: ", port.manufacturer);
-  add("Серийный номер: ", port.serialNumber);
-  add("Постоянное имя: ", port.byId);
+  add(words::kTipDevice, port.description);
+  add(words::kTipManufacturer, port.manufacturer);
+  add(words::kTipSerialNumber, port.serialNumber);
+  add(words::kTipById, port.byId);
   return Utf8ToCp1251(tip);
 }
 
@@ -49,7 +50,7 @@ void CTavikDlg::OnDropdownPort() {
   const int chosen = m_cbPort.GetCurSel();
   const Text chosenName = chosen > 0 ? m_cbPort.GetLBText(chosen) : Text();
   m_cbPort.ResetContent();
-  m_cbPort.AddString(Text("НЕТ"_cp));
+  m_cbPort.AddString(Text(words::kNoPort));
   FillPortList();
   if (chosen <= 0) {
     m_cbPort.SetCurSel(chosen);
@@ -68,19 +69,19 @@ void CTavikDlg::OnDropdownPort() {
 
 void CTavikDlg::ShowOpenFailure(const OpenFailure& failure) {
   // The second line says why, and what to do where the user can act.
-  MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(failure.words), Text("Error!"),
-             BoxIcon::kWarning);
+  MessageBox(Text(kPortOpenFailedText.cp1251) + "\n" + SystemText(failure.words),
+             Text(words::kErrorCaption), BoxIcon::kWarning);
 }
 
 void CTavikDlg::ShowNoReply(UnansweredFrame frame) {
   MessageBox(Text(kNoReplyText.cp1251) + "\n" +
                  Utf8ToCp1251(NoReplyDetail(exchangeLog_.LastWait(), frame)) + "\n" +
-                 Text(kSeeExchangeLogText.cp1251),
-             Text("Error!"), BoxIcon::kWarning);
+                 Text(words::kSeeExchangeLog),
+             Text(words::kErrorCaption), BoxIcon::kWarning);
 }
 
 Text CTavikDlg::NotAReplyLines() const {
-  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size())) + "\n" + Text(kSeeExchangeLogText.cp1251);
+  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size())) + "\n" + Text(words::kSeeExchangeLog);
 }
 
 bool CTavikDlg::ChoosePort(const std::string& name) {
@@ -120,7 +121,7 @@ bool CTavikDlg::OpenPort() {
   // A failed validation has shown its message already; the exchange goes on regardless.
   UpdateData(true);
   if (m_cbPort.GetCurSel() < 1) {
-    MessageBox(Text("Не выбран порт"_cp), Text("Error!"), BoxIcon::kWarning);
+    MessageBox(Text(words::kNoPortChosen), Text(words::kErrorCaption), BoxIcon::kWarning);
     return false;
   }
   m_hComm.reset();  // a port still held would refuse its own reopening

@@ -73,7 +73,7 @@ void CTavikDlg::ApplyReadReply() {
   m_rbScreen1.SetFocus();  // runs OnClickedScreen1 when another screen was shown
   UpdateData(false);
   OnClickedLineMode();
-  OnClickedScreen1();
+  OnClickedScreen<1>();
   if (onPanelHoldsShownLayout)
     onPanelHoldsShownLayout();
 }

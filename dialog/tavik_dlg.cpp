@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/tavik_dlg.h"
 
+#include "dialog/dialog_words.h"
+
 #include <iterator>
 
 #include "dialog_template/control_ids.h"
@@ -23,12 +25,12 @@ bool CTavikDlg::OnInitDialog() {
   window_.SetIcon(m_hIcon, true);
   window_.SetIcon(m_hIcon, false);
 
-  m_cbPort.AddString(Text("НЕТ"_cp));
+  m_cbPort.AddString(Text(words::kNoPort));
   m_cbPort.SetCurSel(0);
   FillPortList();
 
   m_rbScreen1.SetCheck(true);
-  m_btnTest.SetWindowText(Text("Старт тест"_cp));
+  m_btnTest.SetWindowText(Text(words::kStartTest));
 
   for (const auto name : g_converterNames)
     m_cbConverter.AddString(Text(name));
@@ -107,19 +109,19 @@ constexpr EventEntry kEventTable[] = {
     {Notification::kClicked, res::kWriteButton, &CTavikDlg::OnClickedWrite},
     {Notification::kClicked, res::kReadButton, &CTavikDlg::OnClickedRead},
     {Notification::kClicked, res::kTestButton, &CTavikDlg::OnClickedTest},
-    {Notification::kClicked, res::kScreen1, &CTavikDlg::OnClickedScreen1},
-    {Notification::kClicked, res::kScreen2, &CTavikDlg::OnClickedScreen2},
-    {Notification::kClicked, res::kScreen3, &CTavikDlg::OnClickedScreen3},
-    {Notification::kClicked, res::kScreen4, &CTavikDlg::OnClickedScreen4},
-    {Notification::kClicked, res::kScreen5, &CTavikDlg::OnClickedScreen5},
-    {Notification::kSelChange, res::LineList(0), &CTavikDlg::OnSelchangeLine1},
-    {Notification::kSelChange, res::LineList(1), &CTavikDlg::OnSelchangeLine2},
-    {Notification::kSelChange, res::LineList(2), &CTavikDlg::OnSelchangeLine3},
-    {Notification::kSelChange, res::LineList(3), &CTavikDlg::OnSelchangeLine4},
-    {Notification::kSelChange, res::LineList(4), &CTavikDlg::OnSelchangeLine5},
-    {Notification::kSelChange, res::LineList(5), &CTavikDlg::OnSelchangeLine6},
-    {Notification::kSelChange, res::LineList(6), &CTavikDlg::OnSelchangeLine7},
-    {Notification::kSelChange, res::LineList(7), &CTavikDlg::OnSelchangeLine8},
+    {Notification::kClicked, res::kScreen1, &CTavikDlg::OnClickedScreen<1>},
+    {Notification::kClicked, res::kScreen2, &CTavikDlg::OnClickedScreen<2>},
+    {Notification::kClicked, res::kScreen3, &CTavikDlg::OnClickedScreen<3>},
+    {Notification::kClicked, res::kScreen4, &CTavikDlg::OnClickedScreen<4>},
+    {Notification::kClicked, res::kScreen5, &CTavikDlg::OnClickedScreen<5>},
+    {Notification::kSelChange, res::LineList(0), &CTavikDlg::OnSelchangeLine<1>},
+    {Notification::kSelChange, res::LineList(1), &CTavikDlg::OnSelchangeLine<2>},
+    {Notification::kSelChange, res::LineList(2), &CTavikDlg::OnSelchangeLine<3>},
+    {Notification::kSelChange, res::LineList(3), &CTavikDlg::OnSelchangeLine<4>},
+    {Notification::kSelChange, res::LineList(4), &CTavikDlg::OnSelchangeLine<5>},
+    {Notification::kSelChange, res::LineList(5), &CTavikDlg::OnSelchangeLine<6>},
+    {Notification::kSelChange, res::LineList(6), &CTavikDlg::OnSelchangeLine<7>},
+    {Notification::kSelChange, res::LineList(7), &CTavikDlg::OnSelchangeLine<8>},
     {Notification::kChange, res::kScreensEdit, &CTavikDlg::OnChangeScreens},
     {Notification::kSelChange, res::kConverterList, &CTavikDlg::OnSelchangeConverter},
     {Notification::kClicked, res::kLineModeCheck, &CTavikDlg::OnClickedLineMode},

@@ -60,19 +60,19 @@ class CTavikDlg : public WindowEvents {
 
   // Layout editor.
   void ShowScreen(int screen);
-  void OnClickedScreen1();
-  void OnClickedScreen2();
-  void OnClickedScreen3();
-  void OnClickedScreen4();
-  void OnClickedScreen5();
-  void OnSelchangeLine1();
-  void OnSelchangeLine2();
-  void OnSelchangeLine3();
-  void OnSelchangeLine4();
-  void OnSelchangeLine5();
-  void OnSelchangeLine6();
-  void OnSelchangeLine7();
-  void OnSelchangeLine8();
+  // "Экран 1" to "Экран 5" (OnClickedScreen<1> is OnClickedScreen1) and line lists 1 to 8
+  // (OnSelchangeLine<1> is OnSelchangeLine1): one handler each, indexed from 1 as the event
+  // table names them.
+  template <int kScreen>
+  void OnClickedScreen() {
+    static_assert(kScreen >= 1 && kScreen <= 5);
+    ShowScreen(kScreen - 1);
+  }
+  template <int kLine>
+  void OnSelchangeLine() {
+    static_assert(kLine >= 1 && kLine <= 8);
+    StoreLineChoice(kLine - 1);
+  }
   void OnSelchangeConverter();
   void OnClickedLineMode();
   void OnChangeScreens();
@@ -140,11 +140,14 @@ class CTavikDlg : public WindowEvents {
  protected:
   void DoDataExchange(DataExchange& dx);
   void EnableScreenRadios(int screens);  // radio buttons 2..5 follow a screen count of 1..5
-  void OnSelchangeLine(int line);
+  void StoreLineChoice(int line);        // line 0..7 of the screen being edited
   // The start of "Запись": stops the display test, checks the layout into `sent`, opens the port
   // and writes. nullopt when nothing went out (the user has been told why); otherwise the port
   // stays open for the caller to close.
   std::optional<WriteOutcome> WriteComposedLayout(PanelLayout& sent);
+  // How the write ended, in the trace; a write the panel took runs onPanelHoldsShownLayout, one
+  // it did not answer is told in a box. True when the panel took both frames.
+  bool WriteAnswered(WriteOutcome outcome);
   void ShowOpenFailure(const OpenFailure& failure);  // "Ошибка открытия порта" and why
   // "Нет ответа", what the last wait saw, and where the whole exchange can be read.
   void ShowNoReply(UnansweredFrame frame = UnansweredFrame::kNamesOrRead);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog_words.h"
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "files/layout_diff.h"
@@ -26,7 +27,7 @@ Text CodeText(int converter, int code) {
   const int item = ItemOfCode(*family, static_cast<std::uint8_t>(code));
   const bool named = item > 0 || code == kEmptyCode;
   if (!named)
-    return Text("код "_cp) + std::to_string(code);
+    return FillIn(words::kUnnamedCode, {std::to_string(code)});
   return Text(NamesOf(*family)[static_cast<std::size_t>(item)]) + " (" + std::to_string(code) + ")";
 }
 
@@ -34,7 +35,7 @@ Text CodeText(int converter, int code) {
 Text ConverterText(std::optional<int> position, int family) {
   if (position)
     return Text(g_converterNames[static_cast<std::size_t>(*position)]);
-  return Text("семейство "_cp) + std::to_string(family);
+  return FillIn(words::kUnknownFamily, {std::to_string(family)});
 }
 
 // Each side is named by its own converter: the written one, and the one a read would choose for
@@ -43,35 +44,16 @@ Text DifferenceLine(const PanelLayout& written, const ReadReply& read,
                     const LayoutDifference& difference) {
   const auto readConverter = ConverterOfFamily(read.family);
   using Field = LayoutDifference::Field;
-  const auto number = [](std::optional<int> value) {
-    return value ? std::to_string(*value) : Text("ни 3, ни 8"_cp);
-  };
-  Text field;
-  Text was = std::to_string(difference.written);
-  Text now = number(difference.read);
-  switch (difference.field) {
-    case Field::kFamily:
-      field = Text("Преобразователь"_cp);
-      was = ConverterText(written.converter, difference.written);
-      now = ConverterText(readConverter, read.family);
-      break;
-    case Field::kTime:
-      field = Text("Время индикации, с"_cp);
-      break;
-    case Field::kScreens:
-      field = Text("Кол-во экранов"_cp);
-      break;
-    case Field::kLines:
-      field = Text("Строк на экране"_cp);
-      break;
-    case Field::kLine:
-      field = Text("Экран "_cp) + std::to_string(difference.screen + 1) + Text(", строка "_cp) +
-              std::to_string(difference.line + 1);
-      was = CodeText(written.converter, difference.written);
-      now = CodeText(readConverter.value_or(written.converter), difference.read.value_or(-1));
-      break;
-  }
-  return field + Text(": записано "_cp) + was + Text(", прочитано "_cp) + now;
+  if (difference.field != Field::kFamily && difference.field != Field::kLine)
+    return Utf8ToCp1251(DescribeDifference(difference, Language::kRussian));
+  const bool family = difference.field == Field::kFamily;
+  const Text was = family ? ConverterText(written.converter, difference.written)
+                          : CodeText(written.converter, difference.written);
+  const Text now =
+      family ? ConverterText(readConverter, read.family)
+             : CodeText(readConverter.value_or(written.converter), difference.read.value_or(-1));
+  return Utf8ToCp1251(
+      DescribeDifference(difference, Language::kRussian, Cp1251ToUtf8(was), Cp1251ToUtf8(now)));
 }
 
 }  // namespace
@@ -81,17 +63,10 @@ void CTavikDlg::OnWriteAndCheck() {
   const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
-  NoteExchangeEnd(WriteOutcomeText(*outcome));
-  if (*outcome != WriteOutcome::kOk) {
-    if (*outcome != WriteOutcome::kCancelled)  // cancelled: the window is closing, no box
-      ShowNoReply(*outcome == WriteOutcome::kNoReplyToUnits ? UnansweredFrame::kUnits
-                                                            : UnansweredFrame::kNamesOrRead);
-    ClosePort();
-    return;
-  }
+  const bool answered = WriteAnswered(*outcome);
   ClosePort();
-  if (onPanelHoldsShownLayout)
-    onPanelHoldsShownLayout();
+  if (!answered)
+    return;
 
   // The check is an exchange of its own, as a read is.
   m_txFrame = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
@@ -99,20 +74,19 @@ void CTavikDlg::OnWriteAndCheck() {
   std::optional<WaitCursor> busy(std::in_place, window_);
   if (!OpenPort())
     return;
-  const bool answered = RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes);
+  const bool checked = RequestLayout(*m_hComm, clock_, m_txFrame, m_rxBytes);
   busy.reset();  // the outcome's box shows the ordinary cursor
-  if (!answered && clock_.Cancelled()) {
+  if (!checked && clock_.Cancelled()) {
     NoteExchangeEnd(ExchangeEnd::kCheckCancelled);
     ClosePort();
     return;
   }
-  if (!answered) {
+  if (!checked) {
     NoteExchangeEnd(ExchangeEnd::kCheckUnanswered);
-    MessageBox(Text(kWriteDoneText.cp1251) +
-                   Text(", но панель не ответила на чтение: проверка не выполнена.\n"_cp) +
+    MessageBox(Text(kWriteDoneText.cp1251) + Text(words::kCheckUnanswered) +
                    Utf8ToCp1251(NoReplyDetail(Log().LastWait())) + "\n" +
-                   Text(kSeeExchangeLogText.cp1251),
-               Text("Error!"), BoxIcon::kWarning);
+                   Text(words::kSeeExchangeLog),
+               Text(words::kErrorCaption), BoxIcon::kWarning);
     ClosePort();
     return;
   }
@@ -120,8 +94,7 @@ void CTavikDlg::OnWriteAndCheck() {
   if (!decoded.reply) {
     NoteExchangeEnd(ExchangeEnd::kCheckNotAReply);
     AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n\n" + Text(kWriteDoneText.cp1251) +
-                      Text(", но ответ панели на чтение не разобран: проверка не выполнена.\n"_cp) +
-                      NotAReplyLines(),
+                      Text(words::kCheckNotDecoded) + NotAReplyLines(),
                   BoxIcon::kStop);
     ClosePort();
     return;
@@ -130,16 +103,15 @@ void CTavikDlg::OnWriteAndCheck() {
   NoteExchangeEnd(diffs.empty() ? ExchangeEnd::kCheckHoldsLayout : ExchangeEnd::kCheckDiffers,
                   std::to_string(diffs.size()));
   if (diffs.empty()) {
-    MessageBox(Text(kWriteDoneText.cp1251) + Text(". Панель хранит записанный макет."_cp),
-               Text("OK!"), BoxIcon::kWarning);
+    MessageBox(Text(kWriteDoneText.cp1251) + Text(words::kCheckHoldsLayout),
+               Text(words::kOkCaption), BoxIcon::kWarning);
   } else {
-    constexpr std::string_view kHeading = "Запись прошла, но панель хранит другое:"_cp;
-    Text text(kHeading);  // from a named view: clang 14 crashes on a literal converted in place
+    Text text(words::kCheckDiffers);
     for (const auto& difference : diffs) {
       text += '\n';
       text += DifferenceLine(layout, *decoded.reply, difference);
     }
-    MessageBox(text, Text("Error!"), BoxIcon::kWarning);
+    MessageBox(text, Text(words::kErrorCaption), BoxIcon::kWarning);
   }
   ClosePort();
 }

@@ -2,6 +2,7 @@
 // "Запись": checks the layout, then sends the names and units frames and reports the outcome.
 #include <string>
 
+#include "dialog/dialog_words.h"
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
@@ -16,12 +17,8 @@ namespace {
 
 // A names frame that would not fit: how much to take away, in the words of the window.
 Text TooLongMessage(const LayoutProblem& problem) {
-  return Text("Макет не помещается в кадр панели: названия параметров длиннее допустимого на "_cp) +
-         std::to_string(problem.excessBytes) + Text(" байт.\nУберите строки (не меньше "_cp) +
-         std::to_string(problem.linesToDrop) +
-         Text(
-             "): уменьшите число экранов или строк на экране, или выберите параметры с более "
-             "короткими названиями."_cp);
+  return FillIn(words::kNamesTooLong,
+                {std::to_string(problem.excessBytes), std::to_string(problem.linesToDrop)});
 }
 
 struct LinePlace {
@@ -48,19 +45,14 @@ Text NotOfferedMessage(const PanelLayout& layout, LinePlace at, int listLength) 
   const auto code =
       layout.codes[static_cast<std::size_t>(at.screen)][static_cast<std::size_t>(at.line)];
   const Text converter(g_converterNames[static_cast<std::size_t>(layout.converter)]);
-  // Built from a named view: clang 14 (the fuzz build's compiler) crashes on a local initialised
-  // straight from a converted literal.
-  constexpr std::string_view kScreen = "\n\nЭкран "_cp;
-  Text text = Text(kInvalidArgumentText.cp1251) + Text(kScreen) + std::to_string(at.screen + 1) +
-              Text(", строка "_cp) + std::to_string(at.line + 1) + ": ";
-  if (listLength == 0) {
-    return text + Text("списки строк пусты. Выберите преобразователь заново."_cp);
-  }
+  const Text text =
+      Text(kInvalidArgumentText.cp1251) +
+      FillIn(words::kLineRefused, {std::to_string(at.screen + 1), std::to_string(at.line + 1)});
+  if (listLength == 0)
+    return text + Text(words::kListsEmpty);
   const auto family = *FamilyOfConverter(layout.converter);
   const auto name = NamesOf(family)[static_cast<std::size_t>(ItemOfCode(family, code))];
-  return text + Text("параметр "_cp) + Text(name) + Text(" (код "_cp) + std::to_string(code) +
-         Text(") не предлагается преобразователем "_cp) + converter +
-         Text(". Выберите для строки другой параметр или другой преобразователь."_cp);
+  return text + FillIn(words::kParameterNotOffered, {name, std::to_string(code), converter});
 }
 
 }  // namespace
@@ -79,7 +71,7 @@ std::optional<PanelLayout> CTavikDlg::ComposedLayout() {
   // Nothing goes out that the panel would show under another parameter's name, or get cut short.
   const auto problem = CheckLayout(layout);
   if (problem && problem->kind == LayoutProblem::Kind::kNamesTooLong) {
-    MessageBox(TooLongMessage(*problem), Text("Error!"), BoxIcon::kWarning);
+    MessageBox(TooLongMessage(*problem), Text(words::kErrorCaption), BoxIcon::kWarning);
     return std::nullopt;
   }
   const int listLength = m_cbLine[0].GetCount();
@@ -112,20 +104,27 @@ std::optional<WriteOutcome> CTavikDlg::WriteComposedLayout(PanelLayout& sent) {
   return WriteLayout(*m_hComm, clock_, sent, m_txFrame, m_rxBytes);
 }
 
+bool CTavikDlg::WriteAnswered(WriteOutcome outcome) {
+  NoteExchangeEnd(WriteOutcomeText(outcome));
+  if (outcome == WriteOutcome::kOk) {
+    if (onPanelHoldsShownLayout)
+      onPanelHoldsShownLayout();
+    return true;
+  }
+  if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
+    ShowNoReply(outcome == WriteOutcome::kNoReplyToUnits ? UnansweredFrame::kUnits
+                                                         : UnansweredFrame::kNamesOrRead);
+  }
+  return false;
+}
+
 void CTavikDlg::OnClickedWrite() {
   PanelLayout layout;
   const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
-  NoteExchangeEnd(WriteOutcomeText(*outcome));
-  if (*outcome == WriteOutcome::kOk) {
-    if (onPanelHoldsShownLayout)
-      onPanelHoldsShownLayout();
-    MessageBox(Text(kWriteDoneText.cp1251), Text("OK!"), BoxIcon::kWarning);
-  } else if (outcome != WriteOutcome::kCancelled) {  // cancelled: the window is closing, no box
-    ShowNoReply(*outcome == WriteOutcome::kNoReplyToUnits ? UnansweredFrame::kUnits
-                                                          : UnansweredFrame::kNamesOrRead);
-  }
+  if (WriteAnswered(*outcome))
+    MessageBox(Text(kWriteDoneText.cp1251), Text(words::kOkCaption), BoxIcon::kWarning);
   ClosePort();  // only now: the port stays open while the box is shown
 }
 

@@ -3,7 +3,28 @@
 
 #include <algorithm>
 
+#include "files/layout_file.h"
+
 namespace tavik {
+
+namespace {
+
+// By LayoutDifference::Field, but for kLine, whose place is the layout file's.
+constexpr Words kFieldWords[] = {
+    {"Преобразователь", "converter family"},
+    {"Время индикации, с", "time"},
+    {"Кол-во экранов", "screens"},
+    {"Строк на экране", "lines"},
+};
+// %1 the field, %2 the value written, %3 the value read.
+constexpr Words kDifferenceWords = {"%1: записано %2, прочитано %3", "%1: written %2, read %3"};
+constexpr Words kNeitherThreeNorEight = {"ни 3, ни 8", "neither 3 nor 8"};
+
+}  // namespace
+
+std::string_view NeitherThreeNorEight(Language language) {
+  return In(kNeitherThreeNorEight, language);
+}
 
 std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const ReadReply& read) {
   using Field = LayoutDifference::Field;
@@ -33,29 +54,23 @@ std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const Read
   return diffs;
 }
 
-std::string DescribeDifference(const LayoutDifference& difference) {
+std::string DescribeDifference(const LayoutDifference& difference, Language language,
+                               std::string_view written, std::string_view read) {
   using Field = LayoutDifference::Field;
   std::string field;
-  switch (difference.field) {
-    case Field::kFamily:
-      field = "converter family";
-      break;
-    case Field::kTime:
-      field = "time";
-      break;
-    case Field::kScreens:
-      field = "screens";
-      break;
-    case Field::kLines:
-      field = "lines";
-      break;
-    case Field::kLine:
-      field = "layout[" + std::to_string(difference.screen) + "][" +
-              std::to_string(difference.line) + "]";
-      break;
+  if (difference.field == Field::kLine) {
+    const FilePlace place = FilePlace::Line(difference.screen, difference.line);
+    field = language == Language::kRussian ? place.Words() : place.Path();
+  } else {
+    field = In(kFieldWords[static_cast<std::size_t>(difference.field)], language);
   }
-  return field + ": written " + std::to_string(difference.written) + ", read " +
-         (difference.read ? std::to_string(*difference.read) : "neither 3 nor 8");
+  return FillIn(In(kDifferenceWords, language), {field, written, read});
+}
+
+std::string DescribeDifference(const LayoutDifference& difference, Language language) {
+  const std::string read = difference.read ? std::to_string(*difference.read)
+                                           : std::string(In(kNeitherThreeNorEight, language));
+  return DescribeDifference(difference, language, std::to_string(difference.written), read);
 }
 
 }  // namespace tavik

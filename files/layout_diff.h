@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/layout_codec.h"
+#include "text/words.h"
 
 namespace tavik {
 
@@ -24,7 +25,15 @@ struct LayoutDifference {
 // line both layouts hold. Empty when they agree.
 std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const ReadReply& read);
 
-// "layout[1][4]: written 5, read 7", "time: written 5, read 6".
-std::string DescribeDifference(const LayoutDifference& difference);
+// A difference in words, its values as the caller words them: "Экран 2, строка 5: записано Ia
+// (5), прочитано Ib (6)"; in English the field is the layout file's, "layout[1][4]: written 5,
+// read 7", "time: written 5, read 6".
+std::string DescribeDifference(const LayoutDifference& difference, Language language,
+                               std::string_view written, std::string_view read);
+// The same with the values as numbers.
+std::string DescribeDifference(const LayoutDifference& difference,
+                               Language language = Language::kEnglish);
+// A lines byte that is neither 3 nor 8, as a value.
+std::string_view NeitherThreeNorEight(Language language);
 
 }  // namespace tavik

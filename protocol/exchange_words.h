@@ -28,8 +28,6 @@ inline constexpr OutcomeText kWriteDoneText = "Запись прошла усп�
 inline constexpr OutcomeText kNoReplyText = "Нет ответа";
 inline constexpr OutcomeText kInvalidArgumentText = "Недопустимый аргумент.";
 inline constexpr OutcomeText kPortOpenFailedText = "Ошибка открытия порта";
-// The window's pointer to its exchange log, under a failure.
-inline constexpr OutcomeText kSeeExchangeLogText = "Подробности — в журнале обмена (Ctrl+L).";
 
 // How a wait for a reply ended: the message's second line (ru: %1 the time in seconds, "6,0 с";
 // %2 the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (en: %1

@@ -5,10 +5,13 @@
 // code page has no room for most of Unicode) and a box takes it whole.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/cp1251.h"
+#include "text/words.h"
 
 namespace tavik {
 
@@ -43,6 +46,15 @@ class UnicodeText {
 
 inline UnicodeText operator+(UnicodeText text, const UnicodeText& more) {
   return text += more;
+}
+
+// A Windows-1251 pattern with its %1, %2 … filled in by texts of either kind, each whole.
+inline UnicodeText FillInUnicode(std::string_view cp1251Pattern,
+                                 std::initializer_list<UnicodeText> arguments) {
+  std::vector<std::string_view> utf8;
+  for (const UnicodeText& argument : arguments)
+    utf8.push_back(argument.utf8());
+  return SystemText(FillIn(Cp1251ToUtf8(cp1251Pattern), utf8));
 }
 
 }  // namespace tavik

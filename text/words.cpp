@@ -3,7 +3,7 @@
 
 namespace tavik {
 
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+std::string FillIn(std::string_view pattern, std::span<const std::string_view> arguments) {
   std::string text;
   text.reserve(pattern.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -13,7 +13,7 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
       ++i;
     } else if (pattern[i] == '%' && next >= '1' && next <= '9' &&
                static_cast<std::size_t>(next - '1') < arguments.size()) {
-      text += arguments.begin()[next - '1'];
+      text += arguments[static_cast<std::size_t>(next - '1')];
       ++i;
     } else {
       text += pattern[i];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ constexpr std::string_view In(const Words& words, Language language) {
 
 // The pattern with %1 … %9 replaced by the arguments in turn; "%%" is a percent sign. A number
 // with no argument stays as it stands.
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+std::string FillIn(std::string_view pattern, std::span<const std::string_view> arguments);
+inline std::string FillIn(std::string_view pattern,
+                          std::initializer_list<std::string_view> arguments) {
+  return FillIn(pattern, std::span(arguments.begin(), arguments.size()));
+}
 
 }  // namespace tavik

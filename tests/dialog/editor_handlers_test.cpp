@@ -16,7 +16,9 @@ using ::testing::IsEmpty;
 
 constexpr std::array<std::uint8_t, 8> kStartCodes = {0, 1, 2, 3, 5, 6, 7, 8};
 constexpr std::array<std::uint8_t, 8> kStartItems = {1, 2, 3, 4, 6, 7, 8, 9};
-constexpr int kKr1xx = 3, kDcm2 = 4, kPellan = 5;
+constexpr int kKr4xx = PositionOfModel("KR4xx"), kKr3xx = PositionOfModel("KR3xx"),
+              kKr2xx = PositionOfModel("KR2xx"), kKr1xx = PositionOfModel("KR1xx"),
+              kDcm2 = PositionOfModel("DCM-2"), kPellan = PositionOfModel("Pellan");
 
 class LayoutEditor : public DialogFixture {
  protected:
@@ -79,7 +81,7 @@ TEST_F(LayoutEditor, ChoosingAParameterStoresItForThatLineOfThatScreenOnly) {
 
 TEST_F(LayoutEditor, SelectionEventWithoutASelectionStoresNothing) {
   window.SetCurSel(res::LineList(1), -1);
-  dlg.OnSelchangeLine2();
+  dlg.OnSelchangeLine<2>();
   EXPECT_EQ(g_screenCodes[0][1], kStartCodes[1]);
   EXPECT_EQ(g_screenItems[0][1], kStartItems[1]);
 }
@@ -122,10 +124,11 @@ TEST_P(ConverterChoice, RefillsTheListsAndBringsTheLineModeInLine) {
   EXPECT_EQ(dlg.m_bLines3, row.lines == 3 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPosition, ConverterChoice,
-                         ::testing::Values(ConverterRow{0, 39, 39, 8}, ConverterRow{1, 30, 30, 8},
-                                           ConverterRow{2, 19, 19, 8}, ConverterRow{3, 15, 15, 8},
-                                           ConverterRow{4, 36, 36, 8}, ConverterRow{5, 4, 0, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    EachPosition, ConverterChoice,
+    ::testing::Values(ConverterRow{kKr4xx, 39, 39, 8}, ConverterRow{kKr3xx, 30, 30, 8},
+                      ConverterRow{kKr2xx, 19, 19, 8}, ConverterRow{kKr1xx, 15, 15, 8},
+                      ConverterRow{kDcm2, 36, 36, 8}, ConverterRow{kPellan, 4, 0, 3}));
 
 TEST_F(LayoutEditor, Dcm2KeepsTheCodesAndShowsThemAsTwoChannelParameters) {
   ChooseConverter(kDcm2);
@@ -165,7 +168,7 @@ TEST_F(LayoutEditor, PellanShowsOneScreenOfThreeBatteryLines) {
 
 TEST_F(LayoutEditor, AfterPellanTheScreenButtonsFollowTheCountOnly) {
   ChooseConverter(kPellan);
-  ChooseConverter(0);
+  ChooseConverter(kKr4xx);
   EXPECT_THAT(ScreenRadiosEnabled(), ElementsAre(true, false, false, false, false));
   EXPECT_EQ(window.GetWindowText(res::kScreensEdit), "1");
 
@@ -207,11 +210,11 @@ TEST_P(CodeUnderConverter, GetsTheListIndexOfItsFamily) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CodeUnderConverter,
     ::testing::Values(CodeShown{kKr1xx, 20, 21, ""},  // beyond 15 entries
-                      CodeShown{kKr1xx, 13, 14, "Ucp"}, CodeShown{0, 37, 38, "DPF"},
-                      CodeShown{0, 38, 0, "пусто"}, CodeShown{kDcm2, 34, 35, "ETA"},
+                      CodeShown{kKr1xx, 13, 14, "Ucp"}, CodeShown{kKr4xx, 37, 38, "DPF"},
+                      CodeShown{kKr4xx, 38, 0, "пусто"}, CodeShown{kDcm2, 34, 35, "ETA"},
                       CodeShown{kDcm2, 35, 0, "пусто"}, CodeShown{kDcm2, 36, 0, "пусто"},
                       CodeShown{kDcm2, 37, 0, "пусто"}, CodeShown{kPellan, 2, 3, "Qbat"},
-                      CodeShown{kPellan, 3, 0, "пусто"}, CodeShown{0, 255, 0, "пусто"}));
+                      CodeShown{kPellan, 3, 0, "пусто"}, CodeShown{kKr4xx, 255, 0, "пусто"}));
 
 // --- Which lines a screen button recomputes ---------------------------------------------------
 
