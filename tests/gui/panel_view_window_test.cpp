@@ -90,7 +90,8 @@ struct EditCase {
 
 TEST_F(PanelViewWindowTest, ItFollowsEveryKindOfEditAtOnceAndStartsTheCycleAgain) {
   const EditCase cases[] = {
-      {"converter", [](auto& h) { return h.UserSelect(res::kConverterList, 4); }},
+      {"converter",
+       [](auto& h) { return h.UserSelect(res::kConverterList, PositionOfModel("DCM-2")); }},
       {"a line", [](auto& h) { return h.UserSelect(res::LineList(2), 5); }},
       {"screen count", [](auto& h) { return h.UserStepSpin(res::kScreensSpin, -2); }},
       {"line mode", [](auto& h) { return h.UserClick(res::kLineModeCheck); }},

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "text/cp1251.h"
 
 namespace tavik {
@@ -33,16 +36,27 @@ TEST(Catalogue, ConverterRows) {
       {"DCM-2", ConverterFamily::kTwoChannel, 36, "ETA"},
       {"Pellan", ConverterFamily::kBattery, 4, "Qbat"},
   };
-  for (int position = 0; position < kConverterCount; ++position) {
-    const Row& row = rows[position];
+  // Each row found by its name, in the list's order; a model without a row here, or a row
+  // without its model, is named.
+  int previous = -1;
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(g_converterNames[static_cast<std::size_t>(position)], row.text);
+    const auto found = std::find(g_converterNames.begin(), g_converterNames.end(), row.text);
+    ASSERT_NE(found, g_converterNames.end()) << row.text << " is not in the catalogue";
+    const int position = static_cast<int>(found - g_converterNames.begin());
+    EXPECT_GT(position, previous) << row.text << " stands before the row above it";
+    previous = position;
     EXPECT_EQ(FamilyOfConverter(position), row.family);
     EXPECT_EQ(ListLength(position), row.listLength);
     EXPECT_EQ(NamesOf(row.family)[static_cast<std::size_t>(row.listLength - 1)], row.lastOffered);
   }
+  for (const std::string_view name : g_converterNames) {
+    EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                            [name](const Row& row) { return row.text == name; }))
+        << name << " has no row in this test: add one";
+  }
   EXPECT_EQ(FamilyOfConverter(-1), std::nullopt);
-  EXPECT_EQ(FamilyOfConverter(6), std::nullopt);
+  EXPECT_EQ(FamilyOfConverter(kConverterCount), std::nullopt);
 }
 
 TEST(Catalogue, ModelsHaveUniqueAsciiNamesAndTheFirstOfAFamilyAnswersForIt) {
@@ -63,9 +77,9 @@ TEST(Catalogue, ModelsHaveUniqueAsciiNamesAndTheFirstOfAFamilyAnswersForIt) {
 }
 
 TEST(Catalogue, ConverterOfFamilyIsNotTheInverse) {
-  EXPECT_EQ(ConverterOfFamily(0), 0);
-  EXPECT_EQ(ConverterOfFamily(1), 4);
-  EXPECT_EQ(ConverterOfFamily(2), 5);
+  EXPECT_EQ(ConverterOfFamily(0), PositionOfModel("KR4xx"));
+  EXPECT_EQ(ConverterOfFamily(1), PositionOfModel("DCM-2"));
+  EXPECT_EQ(ConverterOfFamily(2), PositionOfModel("Pellan"));
   EXPECT_EQ(ConverterOfFamily(3), std::nullopt);
   EXPECT_EQ(ConverterOfFamily(255), std::nullopt);
 }

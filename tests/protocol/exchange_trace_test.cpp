@@ -123,7 +123,8 @@ TEST_F(TracedExchange, ReadLeavesOpenDiscardRequestReplyWaitAndClose) {
 }
 
 TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
-  const PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+  const PanelLayout layout{
+      .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
   {
     auto port = Open();
     Bytes tx, rx;
@@ -139,7 +140,8 @@ TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
 }
 
 TEST(FrameDescription, SaysWhatEachFrameSentIs) {
-  const PanelLayout layout{.converter = 5, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+  const PanelLayout layout{
+      .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
   EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionLayoutRead, Hex("00"))), "read request");
   const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
   EXPECT_EQ(DescribeSentFrame(names),
