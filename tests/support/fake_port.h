@@ -32,8 +32,9 @@ struct FakeLine {
   int discards = 0;
   Bytes discarded;                   // every byte DiscardInput threw away, in order
   std::uint32_t replySilenceMs = 0;  // a network port's: how long a reply must stay unchanged
-  const PortWords* wording = &SerialPortWords();  // a serial device's, unless a test says
-  std::vector<WaitEnd> waitEnds;                  // how each wait for a reply ended
+  const PortWords* wording = &SerialPortWords();          // a serial device's, unless a test says
+  std::optional<LineSettings> settings = LineSettings{};  // the panel's, unless a test says
+  std::vector<WaitEnd> waitEnds;                          // how each wait for a reply ended
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };
@@ -72,6 +73,7 @@ class FakePort final : public SerialPort {
   }
   std::uint32_t ReplySilenceMs() const override { return line_->replySilenceMs; }
   const PortWords& Wording() const override { return *line_->wording; }
+  std::optional<LineSettings> Settings() const override { return line_->settings; }
   void WaitEnded(const WaitEnd& end) override { line_->waitEnds.push_back(end); }
   std::optional<std::uint8_t> ReadByte() override {
     if (line_->failed || line_->input.empty())

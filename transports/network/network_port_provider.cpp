@@ -9,6 +9,10 @@
 
 namespace tavik {
 
+bool NetworkPortProvider::Owns(const std::string& name) const {
+  return IsNetworkPortName(name);
+}
+
 void NetworkPortProvider::AddPort(const std::string& name) {
   if (std::find(names_.begin(), names_.end(), name) == names_.end())
     names_.push_back(name);

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "port/clock.h"
+#include "port/port_providers.h"
 #include "port/serial_port.h"
 
 namespace tavik {
 
-class NetworkPortProvider final : public PortProvider {
+class NetworkPortProvider final : public Transport {
  public:
   // Connecting waits on `clock`.
   explicit NetworkPortProvider(Clock& clock) : clock_(clock) {}
+  // Any name with a scheme and ://, so that one with a scheme no transport knows is told why.
+  bool Owns(const std::string& name) const override;
   // One more name to list, unless it is there already.
-  void AddPort(const std::string& name);
+  void AddPort(const std::string& name) override;
   using PortProvider::Open;
   std::vector<PortInfo> ListPorts() override;
   std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;

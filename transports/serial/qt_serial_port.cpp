@@ -228,6 +228,10 @@ std::unique_ptr<QSerialPort> MakePort(const std::string& name) {
 
 }  // namespace
 
+bool QtPortProvider::Owns(const std::string& name) const {
+  return name.find("://") == std::string::npos;
+}
+
 std::unique_ptr<SerialPort> QtPortProvider::Open(const std::string& name, OpenFailure& failure) {
   if (!LockFileNameFits(name)) {
     failure = SerialFailure(SerialCause::kNameTooLong);

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "port/port_providers.h"
 #include "port/serial_port.h"
 
 namespace tavik {
 
-class QtPortProvider final : public PortProvider {
+class QtPortProvider final : public Transport {
  public:
   explicit QtPortProvider(std::vector<std::string> extraPorts = {});
+  // A device's path: any name that is no address with a scheme.
+  bool Owns(const std::string& name) const override;
   // One more name to list after the system's ports, unless it is there already.
-  void AddPort(const std::string& name);
+  void AddPort(const std::string& name) override;
   using PortProvider::Open;
   std::vector<PortInfo> ListPorts() override;
   std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;
