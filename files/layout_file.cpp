@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "layout/catalogue.h"
-#include "text/byte_count.h"
 #include "text/cp1251.h"
 #include "text/russian_count.h"
 
@@ -293,9 +292,11 @@ std::string LayoutFileError::Reason() const {
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std::size_t maxBytes) {
   const Reader reader(file);
   if (text.size() > maxBytes) {
-    reader.Fail(
-        {}, "larger than " + DescribeSize(maxBytes) + "; a layout file is a few hundred bytes",
-        "больше " + DescribeSizeRu(maxBytes) + "; файл макета занимает несколько сотен байт");
+    reader.Fail({},
+                "larger than " + DescribeSize(maxBytes, Language::kEnglish) +
+                    "; a layout file is a few hundred bytes",
+                "больше " + DescribeSize(maxBytes, Language::kRussian) +
+                    "; файл макета занимает несколько сотен байт");
   }
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
     // The parser would take it for the end of the text and ignore what follows.
@@ -325,22 +326,6 @@ PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std:
     }
   }
   return layout;
-}
-
-std::string DescribeSize(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-    return std::to_string(bytes >> 20) + " MiB";
-  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
-    return std::to_string(bytes >> 10) + " KiB";
-  return ByteCount(bytes);
-}
-
-std::string DescribeSizeRu(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-    return std::to_string(bytes >> 20) + " МиБ";
-  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
-    return std::to_string(bytes >> 10) + " КиБ";
-  return CountRu(bytes, "байт", "байта", "байт");
 }
 
 std::string FormatLayoutFile(const PanelLayout& layout) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/layout_file_words.h"
 #include "protocol/layout_codec.h"
 
 namespace tavik {
@@ -59,10 +60,6 @@ inline constexpr std::size_t kMaxQuotedBytes = 40;
 // Lines outside the file's screens and lines are left as the empty line.
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file,
                             std::size_t maxBytes = kMaxLayoutFileBytes);
-
-// The size limit in words: "1 MiB", "512 bytes"; in Russian "1 МиБ", "512 байт".
-std::string DescribeSize(std::size_t bytes);
-std::string DescribeSizeRu(std::size_t bytes);
 
 // The file text: names where the converter's lists offer the code, the code itself otherwise,
 // so that parsing the text gives back the same codes. Only the screens and lines in force are

@@ -42,13 +42,15 @@ LayoutFileError DescribeLayoutProblem(const std::string& file, const PanelLayout
       return {
           file,
           {"layout"},
-          "the names frame would carry " + DescribeSize(kMaxPayload + problem.excessBytes) + ", " +
-              DescribeSize(problem.excessBytes) + " over its limit of " +
+          "the names frame would carry " +
+              DescribeSize(kMaxPayload + problem.excessBytes, Language::kEnglish) + ", " +
+              DescribeSize(problem.excessBytes, Language::kEnglish) + " over its limit of " +
               std::to_string(kMaxPayload) + "; leave out at least " +
               std::to_string(problem.linesToDrop) +
               (problem.linesToDrop == 1 ? " line" : " lines") + " or choose shorter names",
-          "кадр названий занял бы " + DescribeSizeRu(kMaxPayload + problem.excessBytes) + ", на " +
-              DescribeSizeRu(problem.excessBytes) + " больше предела в " +
+          "кадр названий занял бы " +
+              DescribeSize(kMaxPayload + problem.excessBytes, Language::kRussian) + ", на " +
+              DescribeSize(problem.excessBytes, Language::kRussian) + " больше предела в " +
               std::to_string(kMaxPayload) + "; уберите не меньше " +
               CountRu(static_cast<std::size_t>(problem.linesToDrop), "строки", "строк", "строк") +
               " или выберите параметры с более короткими названиями"};
