@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "layout/catalogue.h"
-#include "text/byte_count.h"
 #include "text/cp1251.h"
-#include "text/russian_count.h"
 
 namespace tavik {
 
@@ -22,44 +20,34 @@ using nlohmann::json;
 constexpr std::array<std::string_view, 5> kKeys = {"converter", "time", "screens", "lines",
                                                    "layout"};
 
-std::string Quoted(std::string_view text) {
-  return json(std::string(text)).dump();
+// A value as the file holds it, for the message to quote: JSON text, so control characters come
+// out escaped (\u001b). Nesting is bounded before any value is quoted, so writing it out cannot
+// run deep.
+std::string JsonText(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A value as the message quotes it: JSON text, so control characters come out escaped (\u001b),
-// cut short at a character boundary. Nesting is bounded before any value is quoted, so writing
-// it out cannot run deep.
-std::string Shortened(std::string text) {
-  if (text.size() <= kMaxQuotedBytes)
-    return text;
-  std::size_t cut = kMaxQuotedBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-    --cut;  // not inside a UTF-8 sequence
-  text.resize(cut);
-  return text + "…";
+FaultArgument ValueFound(const json& value) {
+  return FaultArgument::Excerpt(JsonText(value));
 }
 
-std::string Excerpt(const json& value) {
-  return Shortened(value.dump(-1, ' ', false, json::error_handler_t::replace));
+FaultArgument NumberFound(std::size_t number) {
+  return FaultArgument::Plain(std::to_string(number));
 }
 
-// The same in the window's words: a text in «», anything else as JSON.
-std::string ExcerptRu(const json& value) {
-  if (!value.is_string())
-    return Excerpt(value);
-  const std::string quoted = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  return "«" + Shortened(quoted.substr(1, quoted.size() - 2)) + "»";
-}
-
-// Where the parser stopped, "line 2, column 7", from its message.
-std::string ParserPlaceRu(const std::string& what) {
+struct TextPlace {
   int line = 0;
   int column = 0;
+};
+
+// Where the parser stopped, "at line 2, column 7", from its message.
+std::optional<TextPlace> ParserStop(const std::string& what) {
+  TextPlace place;
   const auto at = what.find("at line ");
   if (at == std::string::npos ||
-      std::sscanf(what.c_str() + at, "at line %d, column %d", &line, &column) != 2)
-    return "не JSON";
-  return "не JSON: ошибка в строке " + std::to_string(line) + ", столбце " + std::to_string(column);
+      std::sscanf(what.c_str() + at, "at line %d, column %d", &place.line, &place.column) != 2)
+    return std::nullopt;
+  return place;
 }
 
 // The parser's own message, whose "last read: '...'" may quote a whole run of the file (with its
@@ -79,7 +67,7 @@ std::string ParserMessage(std::string what) {
 // A key from the file as a place in a message: as it stands when it is short and plain, else
 // quoted as an excerpt.
 std::string KeyPlace(const std::string& key) {
-  const std::string quoted = Excerpt(key);
+  const std::string quoted = Shortened(JsonText(key));
   return quoted == "\"" + key + "\"" ? key : quoted;
 }
 
@@ -92,9 +80,9 @@ class Reader {
  public:
   explicit Reader(const std::string& file) : file_(file) {}
 
-  [[noreturn]] void Fail(const FilePlace& place, const std::string& problem,
-                         const std::string& russian) const {
-    throw LayoutFileError(file_, place, problem, russian);
+  [[noreturn]] void Fail(const FilePlace& place, LayoutFault fault,
+                         const std::vector<FaultArgument>& arguments = {}) const {
+    throw LayoutFileError(file_, place, fault, arguments);
   }
 
   json Parse(std::string_view text) const {
@@ -105,16 +93,12 @@ class Reader {
       const bool opens =
           event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
       if (opens && depth >= kMaxLayoutFileDepth) {
-        Fail({},
-             "nested deeper than a layout file goes (" + std::to_string(kMaxLayoutFileDepth) +
-                 " levels: the object, the layout, its screens)",
-             "вложен глубже, чем файл макета (" + std::to_string(kMaxLayoutFileDepth) +
-                 " уровня: объект, макет, его экраны)");
+        Fail({}, LayoutFault::kNestedTooDeep, {NumberFound(kMaxLayoutFileDepth)});
       }
       if (depth == 1 && event == json::parse_event_t::key) {
         const auto& key = parsed.get_ref<const std::string&>();
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
-          Fail(Key(key), "given twice", "задан дважды");
+          Fail(Key(key), LayoutFault::kGivenTwice);
         keys.push_back(key);
       }
       return true;
@@ -123,28 +107,32 @@ class Reader {
       return json::parse(text, check);
     } catch (const json::parse_error& error) {
       // "[json.exception.parse_error.101] parse error at line 2, column 7: ..." -> from "line".
-      std::string what = error.what();
+      const std::string what = error.what();
       const auto at = what.find("at line");
-      Fail({}, "not JSON: " + ParserMessage(at == std::string::npos ? what : what.substr(at + 3)),
-           ParserPlaceRu(what));
+      const auto words =
+          FaultArgument::Plain(ParserMessage(at == std::string::npos ? what : what.substr(at + 3)));
+      const auto stop = ParserStop(what);
+      if (!stop)
+        Fail({}, LayoutFault::kNotJsonNowhere, {words});
+      Fail({}, LayoutFault::kNotJson,
+           {words, FaultArgument::Plain(std::to_string(stop->line)),
+            FaultArgument::Plain(std::to_string(stop->column))});
     } catch (const json::out_of_range&) {
       // Valid JSON all the same: a number such as 1e400 that no double holds.
-      Fail({}, "holds a number too large to read", "содержит число, слишком большое для чтения");
+      Fail({}, LayoutFault::kNumberTooLarge);
     }
   }
 
   void CheckKeys(const json& root) const {
     if (!root.is_object())
-      Fail({}, "the file must hold one JSON object", "файл должен содержать один объект JSON");
+      Fail({}, LayoutFault::kNotAnObject);
     for (const auto& [key, value] : root.items()) {
-      if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
-        Fail(Key(key), "unknown key; a layout file has converter, time, screens, lines and layout",
-             "неизвестный ключ; в файле макета есть converter, time, screens, lines и layout");
-      }
+      if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
+        Fail(Key(key), LayoutFault::kUnknownKey);
     }
     for (auto key : kKeys) {
       if (!root.contains(key))
-        Fail({std::string(key)}, "missing", "отсутствует");
+        Fail({std::string(key)}, LayoutFault::kMissing);
     }
   }
 
@@ -156,23 +144,17 @@ class Reader {
         return static_cast<int>(found - g_converterNames.begin());
       }
     }
-    std::string known, knownRu;
-    for (auto name : g_converterNames) {
-      known += (known.empty() ? "" : ", ") + Quoted(name);
-      knownRu += (knownRu.empty() ? "«" : ", «") + std::string(name) + "»";
-    }
-    Fail({"converter"}, Excerpt(value) + " is not a converter; one of " + known,
-         ExcerptRu(value) + " — нет такого преобразователя; есть " + knownRu);
+    Fail({"converter"}, LayoutFault::kNotAConverter,
+         {ValueFound(value),
+          FaultArgument::Quoted({g_converterNames.begin(), g_converterNames.end()})});
   }
 
   int Integer(const json& value, const FilePlace& place, int low, int high) const {
-    const std::string range = std::to_string(low) + ".." + std::to_string(high);
     if (!value.is_number_integer())
-      Fail(place, Excerpt(value) + " is not an integer " + range,
-           ExcerptRu(value) + " — не целое число " + range);
+      Fail(place, LayoutFault::kNotAnInteger, {ValueFound(value), FaultArgument::Range(low, high)});
     const auto number = value.get<std::int64_t>();
     if (number < low || number > high)
-      Fail(place, Excerpt(value) + " is outside " + range, ExcerptRu(value) + " вне " + range);
+      Fail(place, LayoutFault::kOutsideRange, {ValueFound(value), FaultArgument::Range(low, high)});
     return static_cast<int>(number);
   }
 
@@ -180,27 +162,19 @@ class Reader {
     const bool valid = value.is_number_integer() &&
                        (value.get<std::int64_t>() == 3 || value.get<std::int64_t>() == 8);
     if (!valid)
-      Fail({"lines"}, Excerpt(value) + " is not 3 or 8", ExcerptRu(value) + " — не 3 и не 8");
+      Fail({"lines"}, LayoutFault::kNotThreeOrEightLines, {ValueFound(value)});
     return value.get<int>();
   }
 
   // A row of screens (of the layout) or of lines (of a screen).
   const json& Array(const json& value, const FilePlace& place, std::size_t size,
                     bool ofScreens) const {
-    const char* what = ofScreens ? "screens" : "lines";
     if (!value.is_array())
-      Fail(place, "must be an array of " + std::string(what),
-           ofScreens ? "должен быть списком экранов" : "должен быть списком строк");
+      Fail(place, ofScreens ? LayoutFault::kNotAnArrayOfScreens : LayoutFault::kNotAnArrayOfLines);
     if (value.size() != size) {
-      // "screens" / "lines" without the s for one.
-      const std::string noun = value.size() == 1 ? std::string(what, std::strlen(what) - 1) : what;
-      Fail(place,
-           "holds " + std::to_string(value.size()) + " " + noun + ", " + std::to_string(size) +
-               " expected",
-           "содержит " +
-               (ofScreens ? CountRu(value.size(), "экран", "экрана", "экранов")
-                          : CountRu(value.size(), "строку", "строки", "строк")) +
-               " вместо " + std::to_string(size));
+      const auto noun = ofScreens ? FaultArgument::Noun::kScreens : FaultArgument::Noun::kLines;
+      Fail(place, LayoutFault::kWrongCount,
+           {FaultArgument::Count(value.size(), noun), NumberFound(size)});
     }
     return value;
   }
@@ -217,19 +191,17 @@ class Reader {
         if (names[static_cast<std::size_t>(item)] == name)
           return CodeOfItem(item);
       }
-      Fail(place, Excerpt(value) + " is not a parameter " + converter + " offers",
-           ExcerptRu(value) + " — нет такого параметра у " + converter);
+      Fail(place, LayoutFault::kNotAParameter,
+           {ValueFound(value), FaultArgument::Plain(converter)});
     }
     const std::uint8_t code = static_cast<std::uint8_t>(Integer(value, place, 0, 255));
     const int item = ItemOfCode(family, code);
     if (item >= offered) {
       const std::string name = Cp1251ToUtf8(names[static_cast<std::size_t>(item)]);
       const std::string last = Cp1251ToUtf8(names[static_cast<std::size_t>(offered - 1)]);
-      Fail(place,
-           "code " + std::to_string(code) + " (" + name + ") is not offered by " + converter +
-               ", whose lists end at " + Quoted(last),
-           "код " + std::to_string(code) + " (" + name + ") не предлагается у " + converter +
-               ": его списки кончаются на «" + last + "»");
+      Fail(place, LayoutFault::kCodeNotOffered,
+           {NumberFound(code), FaultArgument::Plain(name), FaultArgument::Plain(converter),
+            FaultArgument::Quoted({last})});
     }
     return code;
   }
@@ -272,19 +244,28 @@ std::string FilePlace::Words() const {
   if (key.empty())
     return {};
   if (screen < 0)
-    return "поле «" + (key.front() == '"' ? key.substr(1, key.size() - 2) : key) + "»";
-  std::string words = "Экран " + std::to_string(screen + 1);
-  return line < 0 ? words : words + ", строка " + std::to_string(line + 1);
+    return FillIn(kFieldPlaceWords, {key.front() == '"' ? key.substr(1, key.size() - 2) : key});
+  const std::string screenNumber = std::to_string(screen + 1);
+  if (line < 0)
+    return FillIn(kScreenPlaceWords, {screenNumber});
+  return FillIn(kLinePlaceWords, {screenNumber, std::to_string(line + 1)});
 }
 
-LayoutFileError::LayoutFileError(std::string file, const FilePlace& place, std::string problem,
-                                 std::string russian)
+LayoutFileError::LayoutFileError(std::string file, const FilePlace& place, LayoutFault fault,
+                                 const std::vector<FaultArgument>& arguments)
+    : LayoutFileError(std::move(file), place, fault,
+                      WordFault(fault, arguments, Language::kEnglish),
+                      WordFault(fault, arguments, Language::kRussian)) {}
+
+LayoutFileError::LayoutFileError(std::string file, const FilePlace& place, LayoutFault fault,
+                                 std::string problem, std::string russian)
     : std::runtime_error(Describe(file, place.Path(), problem)),
       file_(std::move(file)),
       place_(place.Path()),
       problem_(std::move(problem)),
       words_(place.Words()),
-      russian_(std::move(russian)) {}
+      russian_(std::move(russian)),
+      fault_(fault) {}
 
 std::string LayoutFileError::Reason() const {
   return words_.empty() ? russian_ : words_ + ": " + russian_;
@@ -292,16 +273,11 @@ std::string LayoutFileError::Reason() const {
 
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std::size_t maxBytes) {
   const Reader reader(file);
-  if (text.size() > maxBytes) {
-    reader.Fail(
-        {}, "larger than " + DescribeSize(maxBytes) + "; a layout file is a few hundred bytes",
-        "больше " + DescribeSizeRu(maxBytes) + "; файл макета занимает несколько сотен байт");
-  }
+  if (text.size() > maxBytes)
+    reader.Fail({}, LayoutFault::kTooLarge, {FaultArgument::Size(maxBytes)});
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
     // The parser would take it for the end of the text and ignore what follows.
-    reader.Fail(
-        {}, "holds a NUL byte at offset " + std::to_string(nul) + "; a layout file is text",
-        "содержит нулевой байт со смещением " + std::to_string(nul) + "; файл макета — текст");
+    reader.Fail({}, LayoutFault::kNulByte, {NumberFound(nul)});
   }
   const json root = reader.Parse(text);
   reader.CheckKeys(root);
@@ -325,22 +301,6 @@ PanelLayout ParseLayoutFile(std::string_view text, const std::string& file, std:
     }
   }
   return layout;
-}
-
-std::string DescribeSize(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-    return std::to_string(bytes >> 20) + " MiB";
-  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
-    return std::to_string(bytes >> 10) + " KiB";
-  return ByteCount(bytes);
-}
-
-std::string DescribeSizeRu(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-    return std::to_string(bytes >> 20) + " МиБ";
-  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
-    return std::to_string(bytes >> 10) + " КиБ";
-  return CountRu(bytes, "байт", "байта", "байт");
 }
 
 std::string FormatLayoutFile(const PanelLayout& layout) {

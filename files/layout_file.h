@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "files/layout_file_words.h"
 #include "protocol/layout_codec.h"
 
 namespace tavik {
@@ -31,19 +33,25 @@ struct FilePlace {
 };
 
 // What is wrong with a layout file, and where: in the tool's words (English, JSON paths) and in
-// the window's (Russian, screens and lines counted as the window counts them).
+// the window's (Russian, screens and lines counted as the window counts them), both worded from
+// the fault and what it found (layout_file_words).
 class LayoutFileError : public std::runtime_error {
  public:
-  LayoutFileError(std::string file, const FilePlace& place, std::string problem,
-                  std::string russian);
+  LayoutFileError(std::string file, const FilePlace& place, LayoutFault fault,
+                  const std::vector<FaultArgument>& arguments = {});
   const std::string& file() const { return file_; }
   const std::string& place() const { return place_; }  // JSON path, e.g. layout[2][5]
   const std::string& problem() const { return problem_; }
+  LayoutFault fault() const { return fault_; }
   // "Экран 2, строка 5: «Xyz» — нет такого параметра у KR4xx". UTF-8.
   std::string Reason() const;
 
  private:
+  LayoutFileError(std::string file, const FilePlace& place, LayoutFault fault, std::string problem,
+                  std::string russian);
+
   std::string file_, place_, problem_, words_, russian_;
+  LayoutFault fault_;
 };
 
 // Bounds a layout file is held to before it is parsed. A layout file is a few hundred bytes;
@@ -51,18 +59,12 @@ class LayoutFileError : public std::runtime_error {
 // nesting it has.
 inline constexpr std::size_t kMaxLayoutFileBytes = 64 * 1024;
 inline constexpr int kMaxLayoutFileDepth = 3;
-// A value quoted in an error message is cut to this many bytes, control characters escaped.
-inline constexpr std::size_t kMaxQuotedBytes = 40;
 
 // Parses and checks a whole file; `file` names it in errors. Throws LayoutFileError. Text longer
 // than `maxBytes` (the fuzzer lowers it) is refused unread.
 // Lines outside the file's screens and lines are left as the empty line.
 PanelLayout ParseLayoutFile(std::string_view text, const std::string& file,
                             std::size_t maxBytes = kMaxLayoutFileBytes);
-
-// The size limit in words: "1 MiB", "512 bytes"; in Russian "1 МиБ", "512 байт".
-std::string DescribeSize(std::size_t bytes);
-std::string DescribeSizeRu(std::size_t bytes);
 
 // The file text: names where the converter's lists offer the code, the code itself otherwise,
 // so that parsing the text gives back the same codes. Only the screens and lines in force are

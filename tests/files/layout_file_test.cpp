@@ -234,9 +234,9 @@ TEST(LayoutFile, TheWindowsReasonIsRussianAndCountsAsTheWindowCounts) {
 }
 
 TEST(LayoutFile, SizesAreWordedInRussianToo) {
-  EXPECT_EQ(DescribeSizeRu(64 * 1024), "64 КиБ");
-  EXPECT_EQ(DescribeSizeRu(285), "285 байт");
-  EXPECT_EQ(DescribeSizeRu(2), "2 байта");
+  EXPECT_EQ(DescribeSize(64 * 1024, Language::kRussian), "64 КиБ");
+  EXPECT_EQ(DescribeSize(285, Language::kRussian), "285 байт");
+  EXPECT_EQ(DescribeSize(2, Language::kRussian), "2 байта");
 }
 
 TEST(LayoutFile, SizesAreWordedAsAPersonWould) {
@@ -244,7 +244,7 @@ TEST(LayoutFile, SizesAreWordedAsAPersonWould) {
       {1, "1 byte"},         {2, "2 bytes"},     {286, "286 bytes"},  {1024, "1 KiB"},
       {64 * 1024, "64 KiB"}, {1 << 20, "1 MiB"}, {1025, "1025 bytes"}};
   for (const auto& [bytes, words] : cases)
-    EXPECT_EQ(DescribeSize(bytes), words);
+    EXPECT_EQ(DescribeSize(bytes, Language::kEnglish), words);
 }
 
 }  // namespace
