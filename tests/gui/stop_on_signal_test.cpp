@@ -20,6 +20,7 @@
 #include "layout/layout_store.h"
 #include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
+#include "tests/gui/qt_window_facts.h"
 #include "tests/support/fake_port.h"
 
 namespace tavik {
@@ -104,7 +105,7 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
       EXPECT_TRUE(run.harness.DialogEnded());
       EXPECT_LT(run.silent->polls, 20) << "the wait went on after the signal";
       EXPECT_FALSE(run.silent->open);
-      EXPECT_FALSE(run.harness.qt().IsTimerRunning(res::kTestTimer));
+      EXPECT_FALSE(testing::IsTimerRunning(run.harness.qt(), res::kTestTimer));
       if (c.button != 0) {
         EXPECT_TRUE(run.harness.Messages().empty());
       }
