@@ -19,9 +19,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
-#include <cstdio>
 
 #include "files/file_error_text.h"
 #include "files/layout_load.h"
@@ -29,6 +27,7 @@
 #include "gui/qt_window.h"
 #include "gui/recovery_file.h"
 #include "gui/save_file_dialog.h"
+#include "gui/settings_file.h"
 
 namespace tavik {
 
@@ -89,29 +88,6 @@ std::string FileError(int error, const QFileDevice& file) {
   return error != 0 ? FileErrorText(error) : file.errorString().toStdString();
 }
 
-// The file the settings live in, the user's own when none is given.
-QString SettingsPath(const QString& given) {
-  if (!given.isEmpty())
-    return given;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-         QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
-         QStringLiteral(".conf");
-}
-
-// Settings from the file, or none when something other than a regular file stands there: a FIFO
-// would hold the start up for good, a device would be read without end.
-std::unique_ptr<QSettings> OpenSettings(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    std::fprintf(stderr,
-                 "%s: %s is not a regular file: no settings are read or kept; remove it to have "
-                 "them again\n",
-                 qPrintable(QCoreApplication::applicationName()), qPrintable(path));
-    return nullptr;
-  }
-  return std::make_unique<QSettings>(path, QSettings::IniFormat);
-}
-
 // The one local .json file a drag carries, or an empty string.
 QString DroppedLayout(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
@@ -126,11 +102,10 @@ QString DroppedLayout(const QMimeData* mime) {
 }  // namespace
 
 LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
-                                     const QString& settingsFile)
+                                     const SettingsFile& settings)
     : window_(window),
       document_(document),
-      settingsFile_(SettingsPath(settingsFile)),
-      settings_(OpenSettings(settingsFile_)),
+      settings_(settings),
       caption_(window.Dialog().windowTitle()) {
   chooseFileToOpen = DefaultChooseToOpen;
   chooseFileToSave = DefaultChooseToSave;
@@ -344,11 +319,11 @@ void LayoutFileActions::RefreshTitle() {
 
 bool LayoutFileActions::KeepUnsavedWork() {
   const auto text = document_.UnsavedText();
-  return !text || RecoveryFile::BesideSettings(settingsFile_).Keep(*text);
+  return !text || RecoveryFile::BesideSettings(settings_.Path()).Keep(*text);
 }
 
 void LayoutFileActions::OfferKeptWork() {
-  const RecoveryFile kept = RecoveryFile::BesideSettings(settingsFile_);
+  const RecoveryFile kept = RecoveryFile::BesideSettings(settings_.Path());
   const auto text = kept.Read();
   if (!text)
     return;
@@ -362,15 +337,17 @@ void LayoutFileActions::OfferKeptWork() {
 }
 
 QString LayoutFileActions::LastFolder() const {
-  const QString folder = settings_ ? settings_->value(kLastFolderKey).toString() : QString();
+  QSettings* settings = settings_.Settings();
+  const QString folder = settings ? settings->value(kLastFolderKey).toString() : QString();
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void LayoutFileActions::RememberFolder(const QString& path) {
-  if (!settings_)
+  QSettings* settings = settings_.Settings();
+  if (!settings)
     return;
-  settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-  settings_->sync();
+  settings->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+  settings->sync();
 }
 
 }  // namespace tavik

@@ -20,17 +20,17 @@
 #include "window_seam/window.h"
 
 class QAction;
-class QSettings;
 class QWidget;
 
 namespace tavik {
 
 class QtWindow;
+class SettingsFile;
 
 class LayoutFileActions final : public QObject, public WindowEvents {
  public:
-  // `settingsFile`: where the last folder is kept; empty for the user's own settings.
-  LayoutFileActions(QtWindow& window, LayoutDocument& document, const QString& settingsFile = {});
+  // `settings`: where the last folder is kept, and beside which work is kept at a stop signal.
+  LayoutFileActions(QtWindow& window, LayoutDocument& document, const SettingsFile& settings);
   ~LayoutFileActions() override;
   LayoutFileActions(const LayoutFileActions&) = delete;
   LayoutFileActions& operator=(const LayoutFileActions&) = delete;
@@ -64,8 +64,6 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   // The name of the layout's file, without its folder; empty when it stands in no file.
   QString FileName() const;
   QString LastFolder() const;
-  // The settings file the window keeps what it remembers in; none when it is no regular file.
-  QSettings* Settings() const { return settings_.get(); }
   // The context menu's entries, in order.
   QList<QAction*> MenuActions() const;
 
@@ -91,8 +89,7 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   QtWindow& window_;
   LayoutDocument& document_;
   WindowEvents* target_ = nullptr;
-  QString settingsFile_;
-  std::unique_ptr<QSettings> settings_;  // none when the settings file is no regular file
+  const SettingsFile& settings_;
   QString caption_;
   QList<QAction*> menu_;
 };

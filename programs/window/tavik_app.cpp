@@ -33,11 +33,11 @@
 namespace tavik {
 
 DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
-                                     const QString& settingsFile)
+                                     const SettingsFile& settings)
     : dialog_(dialog),
       window_(window),
       files_(dialog, window),
-      actions_(window, files_, settingsFile),
+      actions_(window, files_, settings),
       shortcuts_(window, dialog) {
   actions_.SetTarget(&dialog);
   window_.SetEventSink(&actions_);
@@ -94,7 +94,9 @@ int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
   title_ = ToCp1251(title);
 
   UseClassicLook();
+  settings_.emplace();
   InitInstance(options);
+  settings_.reset();  // written out while the application still stands
   return exitCode_;
 }
 
@@ -107,15 +109,15 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   // window lives on while they wait.
   AllPorts ports(window.WaitClock(), extraPorts);
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
-  DialogLayoutFiles layoutFiles(dialog, window);
-  PortChoice portChoice(dialog, window, layoutFiles.actions().Settings(),
+  DialogLayoutFiles layoutFiles(dialog, window, *settings_);
+  PortChoice portChoice(dialog, window, settings_->Settings(),
                         [&ports](const std::string& name) { ports.AddPort(name); });
   // Made after the dialog and gone before it: it takes the entries of the dialog's log.
-  ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), layoutFiles.actions().Settings());
+  ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), settings_->Settings());
   PanelViewWindow panelView(
       window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
       [&layoutFiles](int screen) { layoutFiles.shortcuts().ClickScreen(screen); },
-      layoutFiles.actions().Settings());
+      settings_->Settings());
   panelView.fileName = [&layoutFiles] { return layoutFiles.actions().FileName(); };
   layoutFiles.actions().afterEachEvent = [&panelView] { panelView.Follow(); };
   dialog.OnInitDialog();

@@ -12,6 +12,7 @@
 
 #include "dialog/layout_files.h"
 #include "gui/layout_file_actions.h"
+#include "gui/settings_file.h"
 #include "gui/shortcuts.h"
 #include "text/cp1251.h"
 
@@ -25,7 +26,7 @@ class QtWindow;
 // dialog's LayoutFiles is their document.
 class DialogLayoutFiles final {
  public:
-  DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const QString& settingsFile = {});
+  DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings);
   ~DialogLayoutFiles();
   DialogLayoutFiles(const DialogLayoutFiles&) = delete;
   DialogLayoutFiles& operator=(const DialogLayoutFiles&) = delete;
@@ -65,6 +66,9 @@ class CTavikApp {
  private:
   bool SaveScreenshot(QtWindow& window, const QString& file);
 
+  // The one settings file of the run, lent to every window that keeps something in it; made once
+  // the application has its name, which names the file.
+  std::optional<SettingsFile> settings_;
   Text title_;
   int exitCode_ = 0;
   int stopDescriptor_ = -1;

@@ -51,7 +51,7 @@ class WakePipe {
 // One start of the window: the dialog, its layout files with settings in `folder`, and a port.
 struct Start {
   explicit Start(const QString& folder)
-      : files(dialog, harness.qt(), folder + QStringLiteral("/tavik.conf")) {
+      : settings(folder + QStringLiteral("/tavik.conf")), files(dialog, harness.qt(), settings) {
     dialog.OnInitDialog();
     files.files().NoteKept();
     harness.qt().SetCurSel(res::kPortList, 1);
@@ -63,6 +63,7 @@ struct Start {
   testing::FakePorts ports;
   std::shared_ptr<FakeLine> silent = ports.Add("/dev/ttyS0");
   CTavikDlg dialog{{harness.qt(), ports, harness.qt().WaitClock(), "tavik"}};
+  SettingsFile settings;
   DialogLayoutFiles files;
 };
 
@@ -150,8 +151,7 @@ TEST(StopOnSignal, LeavesTheExchangeLogOpenForTheNextStart) {
   WakePipe wake;
   ASSERT_TRUE(wake.ok());
   Start run(settings.path());
-  ExchangeLogWindow log(run.harness.qt().Dialog(), run.dialog.Log(),
-                        run.files.actions().Settings());
+  ExchangeLogWindow log(run.harness.qt().Dialog(), run.dialog.Log(), run.settings.Settings());
   log.Open();
   StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
 
@@ -159,7 +159,7 @@ TEST(StopOnSignal, LeavesTheExchangeLogOpenForTheNextStart) {
   EXPECT_TRUE(run.harness.DialogEnded());
   EXPECT_TRUE(log.isVisible()) << "it goes with the dialog, not before it";
   log.Remember();
-  EXPECT_TRUE(run.files.actions().Settings()->value(QStringLiteral("exchangeLog/open")).toBool());
+  EXPECT_TRUE(run.settings.Settings()->value(QStringLiteral("exchangeLog/open")).toBool());
   ResetLayoutStore();
 }
 
