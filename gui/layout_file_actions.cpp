@@ -6,28 +6,20 @@
 #include <cerrno>
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QUrl>
 
+#include "dialog/layout_document.h"
 #include "files/file_error_text.h"
 #include "files/layout_load.h"
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
-#include "gui/recovery_file.h"
 #include "gui/save_file_dialog.h"
-#include "gui/settings_file.h"
 
 namespace tavik {
 
@@ -45,92 +37,33 @@ QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
                           QStringLiteral("json"));
 }
 
-LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileName) {
-  // Captioned, as the framework's own boxes are, with the application title.
-  const QString text = fileName.isEmpty()
-                           ? QStringLiteral(
-                                 "Макет изменён и не сохранён ни в файле, ни в панели.\n"
-                                 "Сохранить его в файл?")
-                           : QStringLiteral(
-                                 "Макет изменён после того, как был открыт или сохранён в «%1».\n"
-                                 "Сохранить изменения?")
-                                 .arg(fileName);
-  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &parent);
-  box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
-  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-  box.setDefaultButton(QMessageBox::Save);
-  switch (box.exec()) {
-    case QMessageBox::Save:
-      return LayoutFileActions::Answer::kSave;
-    case QMessageBox::Discard:
-      return LayoutFileActions::Answer::kDiscard;
-    default:
-      return LayoutFileActions::Answer::kCancel;
-  }
-}
-
-bool DefaultAskToRecover(QWidget& parent) {
-  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-                  QStringLiteral("Когда программу в прошлый раз остановили, макет не был "
-                                 "сохранён. Он сбережён.\nВосстановить его?"),
-                  QMessageBox::Yes | QMessageBox::No, &parent);
-  box.button(QMessageBox::Yes)->setText(QStringLiteral("Восстановить"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
-  box.setDefaultButton(QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
-}
-
 // Why a file failed, in the window's words: by the errno the failed call left, or Qt's own
 // words when the call left none.
 std::string FileError(int error, const QFileDevice& file) {
   return error != 0 ? FileErrorText(error) : file.errorString().toStdString();
 }
 
-// The one local .json file a drag carries, or an empty string.
-QString DroppedLayout(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
-    return {};
-  const QUrl url = mime->urls().constFirst();
-  if (!url.isLocalFile())
-    return {};
-  const QString path = url.toLocalFile();
-  return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? path : QString();
-}
-
 }  // namespace
 
 LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
-                                     const SettingsFile& settings)
-    : window_(window),
+                                     QSettings* settings)
+    : chooseFileToOpen(DefaultChooseToOpen),
+      chooseFileToSave(DefaultChooseToSave),
+      askToSave(AskToSaveLayout),
+      window_(window),
       document_(document),
       settings_(settings),
-      caption_(window.Dialog().windowTitle()) {
-  chooseFileToOpen = DefaultChooseToOpen;
-  chooseFileToSave = DefaultChooseToSave;
-  askToSave = DefaultAskToSave;
-  askToRecover = DefaultAskToRecover;
-
-  QDialog& dialog = window_.Dialog();
+      title_(window.Dialog(), document),
+      drop_(window.Dialog(), [this](const QString& path) {
+        if (MayLeaveFile())
+          OpenFile(path);
+      }) {
   AddAction(QStringLiteral("Открыть макет…"), QKeySequence::Open, [this] { OpenChosen(); });
   AddAction(QStringLiteral("Сохранить макет"), QKeySequence::Save, [this] { Save(); });
   AddAction(QStringLiteral("Сохранить макет как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [this] { SaveAs(); });
-  dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-
-  // A file may be dropped anywhere on the window, an edit field included.
-  dialog.setAcceptDrops(true);
-  dialog.installEventFilter(this);
-  for (QWidget* child : dialog.findChildren<QWidget*>())
-    child->installEventFilter(this);
-  RefreshTitle();
-}
-
-LayoutFileActions::~LayoutFileActions() {
-  window_.Dialog().removeEventFilter(this);
-  for (QWidget* child : window_.Dialog().findChildren<QWidget*>())
-    child->removeEventFilter(this);
+  window_.Dialog().setContextMenuPolicy(Qt::ActionsContextMenu);
+  title_.Refresh();
 }
 
 void LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
@@ -140,11 +73,6 @@ void LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
   action->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
   window_.Dialog().addAction(action);
-  menu_.append(action);
-}
-
-QList<QAction*> LayoutFileActions::MenuActions() const {
-  return menu_;
 }
 
 // --- Events of the window -------------------------------------------------------------------
@@ -173,29 +101,10 @@ void LayoutFileActions::OnCancelCommand() {
     target_->OnCancelCommand();
 }
 
-bool LayoutFileActions::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (DroppedLayout(drag->mimeData()).isEmpty())
-        return false;
-      drag->acceptProposedAction();
-      return true;
-    }
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      const QString path = DroppedLayout(drop->mimeData());
-      if (path.isEmpty())
-        return false;
-      drop->acceptProposedAction();
-      if (MayLeaveFile())
-        OpenFile(path);
-      return true;
-    }
-    default:
-      return QObject::eventFilter(watched, event);
-  }
+void LayoutFileActions::Refresh() {
+  title_.Refresh();
+  if (afterEachEvent)
+    afterEachEvent();
 }
 
 // --- Commands -------------------------------------------------------------------------------
@@ -294,60 +203,18 @@ bool LayoutFileActions::SaveTo(const QString& path) {
   return true;
 }
 
-// --- Title and settings ---------------------------------------------------------------------
-
-void LayoutFileActions::Refresh() {
-  RefreshTitle();
-  if (afterEachEvent)
-    afterEachEvent();
-}
-
-QString LayoutFileActions::FileName() const {
-  const QString path = QString::fromStdString(document_.Path());
-  return path.isEmpty() ? QString() : QFileInfo(path).fileName();
-}
-
-void LayoutFileActions::RefreshTitle() {
-  QDialog& dialog = window_.Dialog();
-  const QString path = QString::fromStdString(document_.Path());
-  const QString title =
-      path.isEmpty() ? caption_ : QFileInfo(path).fileName() + QStringLiteral("[*] — ") + caption_;
-  if (dialog.windowTitle() != title)
-    dialog.setWindowTitle(title);
-  dialog.setWindowModified(document_.IsModified());
-}
-
-bool LayoutFileActions::KeepUnsavedWork() {
-  const auto text = document_.UnsavedText();
-  return !text || RecoveryFile::BesideSettings(settings_.Path()).Keep(*text);
-}
-
-void LayoutFileActions::OfferKeptWork() {
-  const RecoveryFile kept = RecoveryFile::BesideSettings(settings_.Path());
-  const auto text = kept.Read();
-  if (!text)
-    return;
-  const bool take = askToRecover(window_.Dialog());
-  if (window_.EndResult())
-    return;  // the window ended while it asked (a stop signal): the work stays kept
-  kept.Remove();
-  if (take)
-    document_.OpenUnsaved(*text);
-  Refresh();
-}
+// --- The folder remembered ------------------------------------------------------------------
 
 QString LayoutFileActions::LastFolder() const {
-  QSettings* settings = settings_.Settings();
-  const QString folder = settings ? settings->value(kLastFolderKey).toString() : QString();
+  const QString folder = settings_ ? settings_->value(kLastFolderKey).toString() : QString();
   return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void LayoutFileActions::RememberFolder(const QString& path) {
-  QSettings* settings = settings_.Settings();
-  if (!settings)
+  if (!settings_)
     return;
-  settings->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-  settings->sync();
+  settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+  settings_->sync();
 }
 
 }  // namespace tavik

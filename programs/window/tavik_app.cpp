@@ -37,9 +37,11 @@ DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
     : dialog_(dialog),
       window_(window),
       files_(dialog, window),
-      actions_(window, files_, settings),
+      actions_(window, files_, settings.Settings()),
+      recovery_(window, files_, RecoveryFile::BesideSettings(settings.Path())),
       shortcuts_(window, dialog) {
   actions_.SetTarget(&dialog);
+  recovery_.afterAnswer = [this] { actions_.Refresh(); };
   window_.SetEventSink(&actions_);
   dialog_.onPanelHoldsShownLayout = [this] { files_.NoteKept(); };
 }
@@ -118,13 +120,13 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
       window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
       [&layoutFiles](int screen) { layoutFiles.shortcuts().ClickScreen(screen); },
       settings_->Settings());
-  panelView.fileName = [&layoutFiles] { return layoutFiles.actions().FileName(); };
+  panelView.fileName = [&layoutFiles] { return layoutFiles.actions().Title().FileName(); };
   layoutFiles.actions().afterEachEvent = [&panelView] { panelView.Follow(); };
   dialog.OnInitDialog();
   layoutFiles.files().NoteKept();
 
   if (options.screenshotFile.isEmpty()) {
-    const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
+    const StopOnSignal stop(window, layoutFiles.actions(), layoutFiles.recovery(), stopDescriptor_);
     // Once the window shows: the log beside it, as the last run left it.
     QTimer::singleShot(0, &window.Dialog(), [&exchangeLog, &panelView] {
       exchangeLog.RestoreRemembered();
@@ -132,7 +134,7 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
     });
     // Once the window shows: work kept when a signal ended the last run is offered back.
     QTimer::singleShot(0, &window.Dialog(),
-                       [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
+                       [&layoutFiles] { layoutFiles.recovery().OfferKeptWork(); });
     portChoice.ChooseRemembered();
     window.Exec();  // the result is of no interest
     portChoice.RememberChosen();

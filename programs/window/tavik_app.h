@@ -14,6 +14,7 @@
 #include "gui/layout_file_actions.h"
 #include "gui/settings_file.h"
 #include "gui/shortcuts.h"
+#include "gui/unsaved_work_recovery.h"
 #include "text/cp1251.h"
 
 namespace tavik {
@@ -23,7 +24,8 @@ class QtWindow;
 
 // The main dialog's layout files and keys on the Qt window: the window's events reach the dialog
 // through the file actions, which keep the title and ask before a changed file is closed; the
-// dialog's LayoutFiles is their document.
+// dialog's LayoutFiles is their document, and work not saved at a stop signal is kept beside the
+// settings.
 class DialogLayoutFiles final {
  public:
   DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings);
@@ -33,6 +35,7 @@ class DialogLayoutFiles final {
 
   LayoutFileActions& actions() { return actions_; }
   LayoutFiles& files() { return files_; }
+  UnsavedWorkRecovery& recovery() { return recovery_; }
   WindowShortcuts& shortcuts() { return shortcuts_; }
 
  private:
@@ -40,6 +43,7 @@ class DialogLayoutFiles final {
   QtWindow& window_;
   LayoutFiles files_;
   LayoutFileActions actions_;
+  UnsavedWorkRecovery recovery_;
   WindowShortcuts shortcuts_;
 };
 

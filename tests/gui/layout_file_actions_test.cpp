@@ -226,7 +226,7 @@ TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
   QtWindow another;
   NoDocument nothing;
   const SettingsFile laterSettings(dir_.filePath(QStringLiteral("settings.ini")));
-  LayoutFileActions later(another, nothing, laterSettings);
+  LayoutFileActions later(another, nothing, laterSettings.Settings());
   EXPECT_EQ(later.LastFolder(), QFileInfo(path).absolutePath());
 }
 
@@ -262,7 +262,7 @@ TEST(WindowSettings, AFifoInPlaceOfTheSettingsFileIsNeverOpened) {
   NoDocument nothing;
   const SettingsFile settings(fifo);
   EXPECT_EQ(settings.Settings(), nullptr);
-  LayoutFileActions actions(window, nothing, settings);
+  LayoutFileActions actions(window, nothing, settings.Settings());
   EXPECT_EQ(actions.LastFolder(), QDir::homePath());
   EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "left as it was";
 }

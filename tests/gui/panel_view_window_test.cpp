@@ -48,7 +48,7 @@ struct ViewRun {
         view(
             harness.qt().Dialog(), [this] { return dialog.ShownLayout(); },
             [this](int screen) { files.shortcuts().ClickScreen(screen); }, settings.Settings()) {
-    view.fileName = [this] { return files.actions().FileName(); };
+    view.fileName = [this] { return files.actions().Title().FileName(); };
     files.actions().afterEachEvent = [this] { view.Follow(); };
     dialog.OnInitDialog();
   }

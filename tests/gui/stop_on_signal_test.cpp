@@ -87,7 +87,8 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
       ASSERT_TRUE(run.harness.UserSelect(res::kConverterList,
                                          PositionOfModel("DCM-2")));  // composed, never saved
       composed = run.dialog.ShownLayout();
-      StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
+      StopOnSignal stop(run.harness.qt(), run.files.actions(), run.files.recovery(),
+                        wake.ReadEnd());
       // The signal comes once the first frame is out, or while a box waits for an answer.
       run.silent->onWrite = [&wake](FakeLine&, const Bytes&) {
         QTimer::singleShot(0, [&wake] { wake.Signal(); });
@@ -116,9 +117,13 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
     ResetLayoutStore();
     Start next(settings.path());
     int asked = 0;
-    next.files.actions().askToRecover = [&asked](QWidget&) { return ++asked > 0; };
-    next.files.actions().OfferKeptWork();
+    next.files.recovery().askToRecover = [&asked](QWidget&) { return ++asked > 0; };
+    int followed = 0;  // as the view of the panel follows the layout
+    next.files.actions().afterEachEvent = [&followed] { ++followed; };
+    next.files.recovery().OfferKeptWork();
+    next.files.actions().afterEachEvent = nullptr;
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(followed, 1) << "what shows the layout follows the work taken back";
     EXPECT_EQ(FormatLayoutFile(next.dialog.ShownLayout()), FormatLayoutFile(composed));
     EXPECT_EQ(next.files.files().Path(), "") << "kept work is no file of the user's";
     EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
@@ -131,17 +136,17 @@ TEST(StopOnSignal, LeavesNothingBehindWhenNothingWasComposedAndOffersNothing) {
   QTemporaryDir settings;
   {
     Start run(settings.path());
-    StopOnSignal stop(run.harness.qt(), run.files.actions(), -1);
+    StopOnSignal stop(run.harness.qt(), run.files.actions(), run.files.recovery(), -1);
     stop.Stop();
     EXPECT_TRUE(run.harness.DialogEnded());
   }
   EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
   Start next(settings.path());
-  next.files.actions().askToRecover = [](QWidget&) -> bool {
+  next.files.recovery().askToRecover = [](QWidget&) -> bool {
     ADD_FAILURE() << "asked with nothing kept";
     return false;
   };
-  next.files.actions().OfferKeptWork();
+  next.files.recovery().OfferKeptWork();
   ResetLayoutStore();
 }
 
@@ -153,7 +158,7 @@ TEST(StopOnSignal, LeavesTheExchangeLogOpenForTheNextStart) {
   Start run(settings.path());
   ExchangeLogWindow log(run.harness.qt().Dialog(), run.dialog.Log(), run.settings.Settings());
   log.Open();
-  StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
+  StopOnSignal stop(run.harness.qt(), run.files.actions(), run.files.recovery(), wake.ReadEnd());
 
   stop.Stop();
   EXPECT_TRUE(run.harness.DialogEnded());
