@@ -5,13 +5,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dialog/layout_files.h"
+#include "gui/exchange_log_window.h"
 #include "gui/layout_file_actions.h"
+#include "gui/panel_view_window.h"
+#include "gui/port_choice.h"
 #include "gui/settings_file.h"
 #include "gui/shortcuts.h"
 #include "gui/unsaved_work_recovery.h"
@@ -45,6 +49,36 @@ class DialogLayoutFiles final {
   LayoutFileActions actions_;
   UnsavedWorkRecovery recovery_;
   WindowShortcuts shortcuts_;
+};
+
+// Every window the program puts on and beside the dialog's, each that keeps something lent the one
+// settings file the application owns: the layout files and keys, the port choice, the exchange
+// log and the view of the panel, which follows every event. Made before the dialog fills its
+// lists, since the ports added in earlier runs join the port list at once.
+class DialogWindows final {
+ public:
+  // `addPort` puts a port into what the port list offers from now on.
+  DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
+                std::function<void(const std::string&)> addPort);
+  ~DialogWindows();
+  DialogWindows(const DialogWindows&) = delete;
+  DialogWindows& operator=(const DialogWindows&) = delete;
+
+  DialogLayoutFiles& layoutFiles() { return layoutFiles_; }
+  PortChoice& portChoice() { return portChoice_; }
+  ExchangeLogWindow& exchangeLog() { return exchangeLog_; }
+  PanelViewWindow& panelView() { return panelView_; }
+
+  // At the end of the run: the port chosen, and whether the windows beside the dialog were open
+  // and where.
+  void Remember();
+
+ private:
+  DialogLayoutFiles layoutFiles_;
+  PortChoice portChoice_;
+  // Made after the dialog and gone before it: it takes the entries of the dialog's log.
+  ExchangeLogWindow exchangeLog_;
+  PanelViewWindow panelView_;
 };
 
 struct StartOptions {
