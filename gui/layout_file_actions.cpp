@@ -20,21 +20,21 @@
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
 #include "gui/save_file_dialog.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
 namespace {
 
 const QString kLastFolderKey = QStringLiteral("files/lastFolder");
-const QString kFilter = QStringLiteral("Макеты панели (*.json)");
-
 QString DefaultChooseToOpen(QWidget& parent, const QString& folder) {
-  return QFileDialog::getOpenFileName(&parent, QStringLiteral("Открыть макет"), folder, kFilter);
+  return QFileDialog::getOpenFileName(&parent, QString::fromUtf8(words::layout_files::kOpenTitle),
+                                      folder, QString::fromUtf8(words::layout_files::kFilter));
 }
 
 QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
-  return ChooseFileToSave(parent, QStringLiteral("Сохранить макет"), suggested, kFilter,
-                          QStringLiteral("json"));
+  return ChooseFileToSave(parent, QString::fromUtf8(words::layout_files::kSaveTitle), suggested,
+                          QString::fromUtf8(words::layout_files::kFilter), QStringLiteral("json"));
 }
 
 // Why a file failed, in the window's words: by the errno the failed call left, or Qt's own
@@ -58,10 +58,11 @@ LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
         if (MayLeaveFile())
           OpenFile(path);
       }) {
-  AddAction(QStringLiteral("Открыть макет…"), QKeySequence::Open, [this] { OpenChosen(); });
-  AddAction(QStringLiteral("Сохранить макет"), QKeySequence::Save, [this] { Save(); });
-  AddAction(QStringLiteral("Сохранить макет как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-            [this] { SaveAs(); });
+  AddAction(QString::fromUtf8(words::menu::kOpenLayout), QKeySequence::Open,
+            [this] { OpenChosen(); });
+  AddAction(QString::fromUtf8(words::menu::kSaveLayout), QKeySequence::Save, [this] { Save(); });
+  AddAction(QString::fromUtf8(words::menu::kSaveLayoutAs),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAs(); });
   window_.Dialog().setContextMenuPolicy(Qt::ActionsContextMenu);
   title_.Refresh();
 }
@@ -139,8 +140,8 @@ bool LayoutFileActions::OpenFile(const QString& path) {
   // A folder, a device or a pipe is no layout file, and reading a pipe could block the window.
   const QFileInfo info(path);
   if (info.exists() && !info.isFile()) {
-    document_.CannotOpen(
-        name, info.isDir() ? FileErrorText(EISDIR) : "Это не обычный файл: устройство или канал.");
+    document_.CannotOpen(name, info.isDir() ? FileErrorText(EISDIR)
+                                            : std::string(words::layout_files::kNoRegularFile));
     return false;
   }
   QFile file(path);

@@ -5,22 +5,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "gui/window_words.h"
+
 namespace tavik {
 
 SaveAnswer AskToSaveLayout(QWidget& parent, const QString& fileName) {
   const QString text = fileName.isEmpty()
-                           ? QStringLiteral(
-                                 "Макет изменён и не сохранён ни в файле, ни в панели.\n"
-                                 "Сохранить его в файл?")
-                           : QStringLiteral(
-                                 "Макет изменён после того, как был открыт или сохранён в «%1».\n"
-                                 "Сохранить изменения?")
-                                 .arg(fileName);
+                           ? QString::fromUtf8(words::boxes::kAskToSaveComposed)
+                           : QString::fromUtf8(words::boxes::kAskToSaveFile).arg(fileName);
   QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &parent);
-  box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
-  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+  box.button(QMessageBox::Save)->setText(QString::fromUtf8(words::boxes::kSave));
+  box.button(QMessageBox::Discard)->setText(QString::fromUtf8(words::boxes::kDontSave));
+  box.button(QMessageBox::Cancel)->setText(QString::fromUtf8(words::boxes::kCancel));
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
     case QMessageBox::Save:
@@ -34,11 +31,10 @@ SaveAnswer AskToSaveLayout(QWidget& parent, const QString& fileName) {
 
 bool AskToRecoverLayout(QWidget& parent) {
   QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-                  QStringLiteral("Когда программу в прошлый раз остановили, макет не был "
-                                 "сохранён. Он сбережён.\nВосстановить его?"),
+                  QString::fromUtf8(words::boxes::kAskToRecover),
                   QMessageBox::Yes | QMessageBox::No, &parent);
-  box.button(QMessageBox::Yes)->setText(QStringLiteral("Восстановить"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
+  box.button(QMessageBox::Yes)->setText(QString::fromUtf8(words::boxes::kRecover));
+  box.button(QMessageBox::No)->setText(QString::fromUtf8(words::boxes::kDontRecover));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }
