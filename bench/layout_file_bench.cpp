@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   tavik::QtPortProvider ports;
   tavik::QtWindow window;
   tavik::CTavikDlg dialog({window, ports, tavik::SystemClock(), "tavik"});
-  tavik::DialogLayoutFiles files(dialog, window, settings.filePath("settings.ini"));
+  const tavik::SettingsFile settingsFile(settings.filePath("settings.ini"));
+  tavik::DialogLayoutFiles files(dialog, window, settingsFile);
   dialog.OnInitDialog();
   const QString file = QStringLiteral(TAVIK_EXAMPLES_DIR "/startup.json");
 

@@ -64,12 +64,4 @@ const DialogTemplate& MainDialogTemplate() {
   return kMainTemplate;
 }
 
-const ControlTemplate* FindControl(int id) {
-  for (const auto& control : kControls) {
-    if (control.id == id)
-      return &control;
-  }
-  return nullptr;
-}
-
 }  // namespace tavik::res

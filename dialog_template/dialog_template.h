@@ -46,7 +46,4 @@ struct DialogTemplate {
 
 const DialogTemplate& MainDialogTemplate();
 
-// The control of the template with this identifier, or nullptr.
-const ControlTemplate* FindControl(int id);
-
 }  // namespace tavik::res

@@ -23,6 +23,7 @@
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
 #include "gui/window_placement.h"
+#include "gui/window_words.h"
 #include "protocol/exchange_log.h"
 
 namespace tavik {
@@ -30,19 +31,18 @@ namespace tavik {
 namespace {
 
 const QString kLastFolderKey = QStringLiteral("exchangeLog/lastFolder");
-const QString kFilter = QStringLiteral("Журналы обмена (*.log);;Все файлы (*)");
 constexpr int kColumns = 100;          // the time, a long frame's bytes and what they are
 constexpr int kNarrowestColumns = 48;  // the time and a short frame's bytes
 
 QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
-  return ChooseFileToSave(parent, QStringLiteral("Сохранить журнал обмена"), suggested, kFilter,
-                          QStringLiteral("log"));
+  return ChooseFileToSave(parent, QString::fromUtf8(words::exchange_log::kSaveTitle), suggested,
+                          QString::fromUtf8(words::exchange_log::kFilter), QStringLiteral("log"));
 }
 
 }  // namespace
 
 ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSettings* settings)
-    : SideWindow(dialog, settings, QStringLiteral("Журнал обмена"),
+    : SideWindow(dialog, settings, QString::fromUtf8(words::exchange_log::kTitle),
                  QKeySequence(Qt::CTRL | Qt::Key_L), QStringLiteral("exchangeLog")),
       chooseFileToSave(DefaultChooseToSave),
       presentBox(ShowMessageBox),
@@ -54,8 +54,8 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSetting
   view_->setMaximumBlockCount(kKeptLines);
   view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-  auto* save = new QPushButton(QStringLiteral("Сохранить…"), this);
-  auto* clear = new QPushButton(QStringLiteral("Очистить"), this);
+  auto* save = new QPushButton(QString::fromUtf8(words::exchange_log::kSaveButton), this);
+  auto* clear = new QPushButton(QString::fromUtf8(words::exchange_log::kClearButton), this);
   connect(save, &QPushButton::clicked, this, [this] { SaveChosen(); });
   connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
   auto* buttons = new QHBoxLayout;
@@ -133,10 +133,8 @@ void ExchangeLogWindow::SaveChosen() {
 bool ExchangeLogWindow::SaveTo(const QString& path) {
   if (const auto reason = WriteLogFile(path, Lines())) {
     presentBox(*this,
-               Text("Журнал обмена не сохранён: "_cp) + SystemText(path.toStdString()) + "\n\n" +
-                   SystemText(*reason) +
-                   Text("\n\nЖурнал остался в окне. Сохраните его в другую папку или под "
-                        "другим именем."_cp),
+               Utf8ToCp1251(words::boxes::kLogNotSaved) + SystemText(path.toStdString()) + "\n\n" +
+                   SystemText(*reason) + Utf8ToCp1251(words::boxes::kLogStaysInWindow),
                ToCp1251(QGuiApplication::applicationDisplayName()), BoxIcon::kWarning);
     return false;
   }

@@ -6,81 +6,35 @@
 #include <cerrno>
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QUrl>
-#include <cstdio>
 
+#include "dialog/layout_document.h"
 #include "files/file_error_text.h"
 #include "files/layout_load.h"
 #include "files/replaced_file.h"
 #include "gui/qt_window.h"
-#include "gui/recovery_file.h"
 #include "gui/save_file_dialog.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
 namespace {
 
 const QString kLastFolderKey = QStringLiteral("files/lastFolder");
-const QString kFilter = QStringLiteral("Макеты панели (*.json)");
-
 QString DefaultChooseToOpen(QWidget& parent, const QString& folder) {
-  return QFileDialog::getOpenFileName(&parent, QStringLiteral("Открыть макет"), folder, kFilter);
+  return QFileDialog::getOpenFileName(&parent, QString::fromUtf8(words::layout_files::kOpenTitle),
+                                      folder, QString::fromUtf8(words::layout_files::kFilter));
 }
 
 QString DefaultChooseToSave(QWidget& parent, const QString& suggested) {
-  return ChooseFileToSave(parent, QStringLiteral("Сохранить макет"), suggested, kFilter,
-                          QStringLiteral("json"));
-}
-
-LayoutFileActions::Answer DefaultAskToSave(QWidget& parent, const QString& fileName) {
-  // Captioned, as the framework's own boxes are, with the application title.
-  const QString text = fileName.isEmpty()
-                           ? QStringLiteral(
-                                 "Макет изменён и не сохранён ни в файле, ни в панели.\n"
-                                 "Сохранить его в файл?")
-                           : QStringLiteral(
-                                 "Макет изменён после того, как был открыт или сохранён в «%1».\n"
-                                 "Сохранить изменения?")
-                                 .arg(fileName);
-  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &parent);
-  box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
-  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-  box.setDefaultButton(QMessageBox::Save);
-  switch (box.exec()) {
-    case QMessageBox::Save:
-      return LayoutFileActions::Answer::kSave;
-    case QMessageBox::Discard:
-      return LayoutFileActions::Answer::kDiscard;
-    default:
-      return LayoutFileActions::Answer::kCancel;
-  }
-}
-
-bool DefaultAskToRecover(QWidget& parent) {
-  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-                  QStringLiteral("Когда программу в прошлый раз остановили, макет не был "
-                                 "сохранён. Он сбережён.\nВосстановить его?"),
-                  QMessageBox::Yes | QMessageBox::No, &parent);
-  box.button(QMessageBox::Yes)->setText(QStringLiteral("Восстановить"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("Не восстанавливать"));
-  box.setDefaultButton(QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
+  return ChooseFileToSave(parent, QString::fromUtf8(words::layout_files::kSaveTitle), suggested,
+                          QString::fromUtf8(words::layout_files::kFilter), QStringLiteral("json"));
 }
 
 // Why a file failed, in the window's words: by the errno the failed call left, or Qt's own
@@ -89,73 +43,28 @@ std::string FileError(int error, const QFileDevice& file) {
   return error != 0 ? FileErrorText(error) : file.errorString().toStdString();
 }
 
-// The file the settings live in, the user's own when none is given.
-QString SettingsPath(const QString& given) {
-  if (!given.isEmpty())
-    return given;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
-         QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName() +
-         QStringLiteral(".conf");
-}
-
-// Settings from the file, or none when something other than a regular file stands there: a FIFO
-// would hold the start up for good, a device would be read without end.
-std::unique_ptr<QSettings> OpenSettings(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    std::fprintf(stderr,
-                 "%s: %s is not a regular file: no settings are read or kept; remove it to have "
-                 "them again\n",
-                 qPrintable(QCoreApplication::applicationName()), qPrintable(path));
-    return nullptr;
-  }
-  return std::make_unique<QSettings>(path, QSettings::IniFormat);
-}
-
-// The one local .json file a drag carries, or an empty string.
-QString DroppedLayout(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1)
-    return {};
-  const QUrl url = mime->urls().constFirst();
-  if (!url.isLocalFile())
-    return {};
-  const QString path = url.toLocalFile();
-  return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? path : QString();
-}
-
 }  // namespace
 
 LayoutFileActions::LayoutFileActions(QtWindow& window, LayoutDocument& document,
-                                     const QString& settingsFile)
-    : window_(window),
+                                     QSettings* settings)
+    : chooseFileToOpen(DefaultChooseToOpen),
+      chooseFileToSave(DefaultChooseToSave),
+      askToSave(AskToSaveLayout),
+      window_(window),
       document_(document),
-      settingsFile_(SettingsPath(settingsFile)),
-      settings_(OpenSettings(settingsFile_)),
-      caption_(window.Dialog().windowTitle()) {
-  chooseFileToOpen = DefaultChooseToOpen;
-  chooseFileToSave = DefaultChooseToSave;
-  askToSave = DefaultAskToSave;
-  askToRecover = DefaultAskToRecover;
-
-  QDialog& dialog = window_.Dialog();
-  AddAction(QStringLiteral("Открыть макет…"), QKeySequence::Open, [this] { OpenChosen(); });
-  AddAction(QStringLiteral("Сохранить макет"), QKeySequence::Save, [this] { Save(); });
-  AddAction(QStringLiteral("Сохранить макет как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-            [this] { SaveAs(); });
-  dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-
-  // A file may be dropped anywhere on the window, an edit field included.
-  dialog.setAcceptDrops(true);
-  dialog.installEventFilter(this);
-  for (QWidget* child : dialog.findChildren<QWidget*>())
-    child->installEventFilter(this);
-  RefreshTitle();
-}
-
-LayoutFileActions::~LayoutFileActions() {
-  window_.Dialog().removeEventFilter(this);
-  for (QWidget* child : window_.Dialog().findChildren<QWidget*>())
-    child->removeEventFilter(this);
+      settings_(settings),
+      title_(window.Dialog(), document),
+      drop_(window.Dialog(), [this](const QString& path) {
+        if (MayLeaveFile())
+          OpenFile(path);
+      }) {
+  AddAction(QString::fromUtf8(words::menu::kOpenLayout), QKeySequence::Open,
+            [this] { OpenChosen(); });
+  AddAction(QString::fromUtf8(words::menu::kSaveLayout), QKeySequence::Save, [this] { Save(); });
+  AddAction(QString::fromUtf8(words::menu::kSaveLayoutAs),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { SaveAs(); });
+  window_.Dialog().setContextMenuPolicy(Qt::ActionsContextMenu);
+  title_.Refresh();
 }
 
 void LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
@@ -165,11 +74,6 @@ void LayoutFileActions::AddAction(const QString& text, QKeySequence keys,
   action->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
   window_.Dialog().addAction(action);
-  menu_.append(action);
-}
-
-QList<QAction*> LayoutFileActions::MenuActions() const {
-  return menu_;
 }
 
 // --- Events of the window -------------------------------------------------------------------
@@ -198,29 +102,10 @@ void LayoutFileActions::OnCancelCommand() {
     target_->OnCancelCommand();
 }
 
-bool LayoutFileActions::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (DroppedLayout(drag->mimeData()).isEmpty())
-        return false;
-      drag->acceptProposedAction();
-      return true;
-    }
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      const QString path = DroppedLayout(drop->mimeData());
-      if (path.isEmpty())
-        return false;
-      drop->acceptProposedAction();
-      if (MayLeaveFile())
-        OpenFile(path);
-      return true;
-    }
-    default:
-      return QObject::eventFilter(watched, event);
-  }
+void LayoutFileActions::Refresh() {
+  title_.Refresh();
+  if (afterEachEvent)
+    afterEachEvent();
 }
 
 // --- Commands -------------------------------------------------------------------------------
@@ -255,8 +140,8 @@ bool LayoutFileActions::OpenFile(const QString& path) {
   // A folder, a device or a pipe is no layout file, and reading a pipe could block the window.
   const QFileInfo info(path);
   if (info.exists() && !info.isFile()) {
-    document_.CannotOpen(
-        name, info.isDir() ? FileErrorText(EISDIR) : "Это не обычный файл: устройство или канал.");
+    document_.CannotOpen(name, info.isDir() ? FileErrorText(EISDIR)
+                                            : std::string(words::layout_files::kNoRegularFile));
     return false;
   }
   QFile file(path);
@@ -319,47 +204,7 @@ bool LayoutFileActions::SaveTo(const QString& path) {
   return true;
 }
 
-// --- Title and settings ---------------------------------------------------------------------
-
-void LayoutFileActions::Refresh() {
-  RefreshTitle();
-  if (afterEachEvent)
-    afterEachEvent();
-}
-
-QString LayoutFileActions::FileName() const {
-  const QString path = QString::fromStdString(document_.Path());
-  return path.isEmpty() ? QString() : QFileInfo(path).fileName();
-}
-
-void LayoutFileActions::RefreshTitle() {
-  QDialog& dialog = window_.Dialog();
-  const QString path = QString::fromStdString(document_.Path());
-  const QString title =
-      path.isEmpty() ? caption_ : QFileInfo(path).fileName() + QStringLiteral("[*] — ") + caption_;
-  if (dialog.windowTitle() != title)
-    dialog.setWindowTitle(title);
-  dialog.setWindowModified(document_.IsModified());
-}
-
-bool LayoutFileActions::KeepUnsavedWork() {
-  const auto text = document_.UnsavedText();
-  return !text || RecoveryFile::BesideSettings(settingsFile_).Keep(*text);
-}
-
-void LayoutFileActions::OfferKeptWork() {
-  const RecoveryFile kept = RecoveryFile::BesideSettings(settingsFile_);
-  const auto text = kept.Read();
-  if (!text)
-    return;
-  const bool take = askToRecover(window_.Dialog());
-  if (window_.EndResult())
-    return;  // the window ended while it asked (a stop signal): the work stays kept
-  kept.Remove();
-  if (take)
-    document_.OpenUnsaved(*text);
-  Refresh();
-}
+// --- The folder remembered ------------------------------------------------------------------
 
 QString LayoutFileActions::LastFolder() const {
   const QString folder = settings_ ? settings_->value(kLastFolderKey).toString() : QString();

@@ -1,37 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Layout files on the Qt window: Ctrl+O, Ctrl+S and Ctrl+Shift+S with a context menu holding the
-// same, a .json file dropped onto the window, the file dialogs and the folder they remember, the
-// atomic save, the title with the file's name and its unsaved mark, and the question before a
-// changed file is closed. What a layout is and whether it changed is the document's
-// (dialog/layout_document.h); this is the adapter around it. The other keys are gui/shortcuts.*.
+// same, and a .json file dropped onto the window (gui/layout_file_drop.*); the file dialogs and
+// the folder they remember, the atomic save, and the question before a changed layout is closed
+// (gui/layout_file_boxes.*). The window's events pass through here to the dialog, and after each
+// the title (gui/layout_file_title.*) follows the layout. What a layout is and whether it changed
+// is the document's (dialog/layout_document.h); this is the adapter around it. The other keys are
+// gui/shortcuts.*, work kept across a stop signal gui/unsaved_work_recovery.*.
 #pragma once
 
 #include <QKeySequence>
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
 
-#include "dialog/layout_document.h"
+#include "gui/layout_file_boxes.h"
+#include "gui/layout_file_drop.h"
+#include "gui/layout_file_title.h"
 #include "window_seam/window.h"
 
-class QAction;
 class QSettings;
 class QWidget;
 
 namespace tavik {
 
+class LayoutDocument;
 class QtWindow;
 
 class LayoutFileActions final : public QObject, public WindowEvents {
  public:
-  // `settingsFile`: where the last folder is kept; empty for the user's own settings.
-  LayoutFileActions(QtWindow& window, LayoutDocument& document, const QString& settingsFile = {});
-  ~LayoutFileActions() override;
+  // `settings` keeps the folder used last; may be null: nothing is then remembered.
+  LayoutFileActions(QtWindow& window, LayoutDocument& document, QSettings* settings);
   LayoutFileActions(const LayoutFileActions&) = delete;
   LayoutFileActions& operator=(const LayoutFileActions&) = delete;
 
@@ -50,51 +48,33 @@ class LayoutFileActions final : public QObject, public WindowEvents {
   bool SaveAs();      // Ctrl+Shift+S
   bool SaveTo(const QString& path);
 
-  // At an end where nothing can be asked (a stop signal): work not saved anywhere goes to the
-  // recovery file beside the settings. False when there was some and it could not be kept.
-  bool KeepUnsavedWork();
-  // At the start: work kept at such an end is offered back, and taken when the user agrees.
-  void OfferKeptWork();
-
-  // The window's title: the template's caption, after the file's name and its unsaved mark.
-  void RefreshTitle();
-  // After every event passed on, and every file opened, saved or taken back, with the title: what
-  // else shows the layout follows it here.
+  // The title follows the layout, and so does what else shows it (afterEachEvent). Runs after
+  // every event passed on and every file opened or saved.
+  void Refresh();
   std::function<void()> afterEachEvent;
-  // The name of the layout's file, without its folder; empty when it stands in no file.
-  QString FileName() const;
+  const LayoutFileTitle& Title() const { return title_; }
   QString LastFolder() const;
-  // The settings file the window keeps what it remembers in; none when it is no regular file.
-  QSettings* Settings() const { return settings_.get(); }
-  // The context menu's entries, in order.
-  QList<QAction*> MenuActions() const;
 
   // Replaceable, so that tests answer instead of a user. A chooser returns an empty path when
   // the user cancels.
   std::function<QString(QWidget& parent, const QString& folder)> chooseFileToOpen;
   std::function<QString(QWidget& parent, const QString& suggested)> chooseFileToSave;
-  enum class Answer { kSave, kDiscard, kCancel };
+  using Answer = SaveAnswer;
   std::function<Answer(QWidget& parent, const QString& fileName)> askToSave;
-  std::function<bool(QWidget& parent)> askToRecover;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AddAction(const QString& text, QKeySequence keys, std::function<void()> run);
   // Whether the layout shown may go: it stands where it last stood (the start, a file opened or
   // saved, the panel written or read), or the user saved it or gave it up.
   bool MayLeaveFile();
-  void Refresh();
   void RememberFolder(const QString& path);
 
   QtWindow& window_;
   LayoutDocument& document_;
   WindowEvents* target_ = nullptr;
-  QString settingsFile_;
-  std::unique_ptr<QSettings> settings_;  // none when the settings file is no regular file
-  QString caption_;
-  QList<QAction*> menu_;
+  QSettings* settings_;
+  LayoutFileTitle title_;
+  LayoutFileDrop drop_;
 };
 
 }  // namespace tavik

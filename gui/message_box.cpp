@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "gui/qt_text.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
@@ -26,8 +27,7 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 void ShowMessageBox(QWidget& parent, const UnicodeText& text, const Text& caption, BoxIcon icon) {
   QMessageBox box(QtIcon(icon), FromCp1251(caption), QString::fromStdString(text.utf8()),
                   QMessageBox::Ok, &parent);
-  box.button(QMessageBox::Ok)
-      ->setText(QStringLiteral("ОК"));  // Cyrillic, as Russian systems write it
+  box.button(QMessageBox::Ok)->setText(QString::fromUtf8(words::boxes::kOk));
   box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "gui/window_words.h"
 #include "layout/sample_reading.h"
 
 namespace tavik {
@@ -80,8 +81,9 @@ void PaintScreen(QPainter& painter, const QRectF& place, int number, const FaceS
   painter.setFont(bold);
   painter.setPen(marked ? palette.color(QPalette::HighlightedText)
                         : palette.color(QPalette::ButtonText));
-  const QString title = marked ? QStringLiteral("Экран %1 — сейчас").arg(number)
-                               : QStringLiteral("Экран %1").arg(number);
+  const QString title =
+      QString::fromUtf8(marked ? words::panel_view::kScreenShownNow : words::panel_view::kScreen)
+          .arg(number);
   painter.drawText(caption.adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    title);
 
@@ -119,7 +121,7 @@ void PaintScreen(QPainter& painter, const QRectF& place, int number, const FaceS
 }  // namespace
 
 QString SampleCaption() {
-  return QStringLiteral("значения — образец");
+  return QString::fromUtf8(words::panel_view::kSampleCaption);
 }
 
 QList<QRectF> PaintPanelFace(QPainter& painter, const QRectF& area, const PanelFace& face,
@@ -159,7 +161,7 @@ QList<QRectF> PaintPanelFace(QPainter& painter, const QRectF& area, const PanelF
   painter.drawText(
       QRectF(0, arrangement.size.height() - kFootHeight, arrangement.size.width(), kFootHeight),
       Qt::AlignBottom | Qt::AlignLeft,
-      screens > 0 ? SampleCaption() : QStringLiteral("Нет экранов"));
+      screens > 0 ? SampleCaption() : QString::fromUtf8(words::panel_view::kNoScreens));
   painter.restore();
   return places;
 }

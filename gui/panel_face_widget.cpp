@@ -5,12 +5,13 @@
 #include <QPainter>
 
 #include "gui/panel_face_painter.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
 PanelFaceWidget::PanelFaceWidget(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);  // a screen is chosen with a click
-  setToolTip(QStringLiteral("Щелчок по экрану показывает его в окне макета"));
+  setToolTip(QString::fromUtf8(words::panel_view::kTip));
 }
 
 void PanelFaceWidget::Show(const PanelFace& face, int marked) {

@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 
 #include "gui/panel_face_painter.h"
+#include "gui/window_words.h"
 #include "layout/catalogue.h"
 #include "layout/panel_face.h"
 
@@ -32,7 +33,7 @@ QPalette PaperPalette() {
 
 QString ConverterName(int converter) {
   if (converter < 0 || converter >= kConverterCount)
-    return QStringLiteral("не выбран");
+    return QString::fromUtf8(words::panel_view::kNoConverter);
   const std::string_view name = kConverterModels[static_cast<std::size_t>(converter)].name;
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
@@ -40,12 +41,12 @@ QString ConverterName(int converter) {
 QStringList Facts(const SheetContent& content) {
   const PanelLayout& layout = content.layout;
   QStringList facts = {
-      QStringLiteral("Преобразователь: %1").arg(ConverterName(layout.converter)),
-      QStringLiteral("Время индикации: %1 с").arg(layout.time),
-      QStringLiteral("Экранов: %1, строк на экране: %2").arg(layout.screens).arg(layout.lines),
+      QString::fromUtf8(words::panel_view::kConverter).arg(ConverterName(layout.converter)),
+      QString::fromUtf8(words::panel_view::kTime).arg(layout.time),
+      QString::fromUtf8(words::panel_view::kScreensAndLines).arg(layout.screens).arg(layout.lines),
   };
   if (!content.fileName.isEmpty())
-    facts.append(QStringLiteral("Файл макета: %1").arg(content.fileName));
+    facts.append(QString::fromUtf8(words::panel_view::kLayoutFile).arg(content.fileName));
   return facts;
 }
 
@@ -64,7 +65,8 @@ void PaintSheet(QPainter& painter, const QRectF& page, const SheetContent& conte
   painter.setPen(Qt::black);
   const qreal titleHeight = 5 * unit;
   painter.drawText(QRectF(inside.left(), inside.top(), inside.width(), titleHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Макет индикаторной панели"));
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(words::panel_view::kSheetTitle));
   font.setBold(false);
   font.setPixelSize(static_cast<int>(2.4 * unit));
   painter.setFont(font);
@@ -87,14 +89,14 @@ std::optional<QString> SaveSheetImage(const QString& path, const SheetContent& c
     svg.setFileName(path);
     svg.setSize(kSheetImageSize);
     svg.setViewBox(page);
-    svg.setTitle(QStringLiteral("Макет индикаторной панели"));
+    svg.setTitle(QString::fromUtf8(words::panel_view::kSheetTitle));
     QPainter painter;
     if (!painter.begin(&svg))
-      return QStringLiteral("файл не открывается на запись");
+      return QString::fromUtf8(words::panel_view::kCannotOpenForWriting);
     PaintSheet(painter, page, content);
     painter.end();
     if (QFileInfo(path).size() == 0)
-      return QStringLiteral("файл не записан");
+      return QString::fromUtf8(words::panel_view::kNotWritten);
     return std::nullopt;
   }
   QImage image(kSheetImageSize, QImage::Format_RGB32);
@@ -116,9 +118,9 @@ std::optional<QString> SaveSheetPdf(const QString& path, const SheetContent& con
   printer.setOutputFileName(path);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(QStringLiteral("Макет индикаторной панели"));
+  printer.setDocName(QString::fromUtf8(words::panel_view::kSheetTitle));
   if (!PrintSheet(printer, content))
-    return QStringLiteral("файл не открывается на запись");
+    return QString::fromUtf8(words::panel_view::kCannotOpenForWriting);
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
 #include "gui/window_placement.h"
+#include "gui/window_words.h"
 #include "layout/screen_cycle.h"
 
 namespace tavik {
@@ -25,8 +26,6 @@ namespace tavik {
 namespace {
 
 const QString kLastFolderKey = QStringLiteral("panelView/lastFolder");
-const QString kImageFilter = QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)");
-const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 constexpr int kFirstWidth = 760;
 constexpr int kNarrowest = 320;
 
@@ -37,7 +36,7 @@ QString DefaultChooseToSave(QWidget& parent, const QString& title, const QString
 
 bool DefaultChoosePrinter(QPrinter& printer, QWidget& parent) {
   QPrintDialog dialog(&printer, &parent);
-  dialog.setWindowTitle(QStringLiteral("Печать макета"));
+  dialog.setWindowTitle(QString::fromUtf8(words::panel_view::kPrintTitle));
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -45,8 +44,8 @@ bool DefaultChoosePrinter(QPrinter& printer, QWidget& parent) {
 
 PanelViewWindow::PanelViewWindow(QWidget& dialog, std::function<PanelLayout()> shownLayout,
                                  std::function<void(int screen)> showScreen, QSettings* settings)
-    : SideWindow(dialog, settings, QStringLiteral("Вид панели"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                 QStringLiteral("panelView")),
+    : SideWindow(dialog, settings, QString::fromUtf8(words::panel_view::kTitle),
+                 QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("panelView")),
       chooseFileToSave(DefaultChooseToSave),
       choosePrinter(DefaultChoosePrinter),
       presentBox(ShowMessageBox),
@@ -61,10 +60,12 @@ PanelViewWindow::PanelViewWindow(QWidget& dialog, std::function<PanelLayout()> s
   };
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
+  buttons->addWidget(button(QString::fromUtf8(words::panel_view::kSaveImageButton),
+                            &PanelViewWindow::SaveImageChosen));
+  buttons->addWidget(button(QString::fromUtf8(words::panel_view::kSavePdfButton),
+                            &PanelViewWindow::SavePdfChosen));
   buttons->addWidget(
-      button(QStringLiteral("Сохранить изображение…"), &PanelViewWindow::SaveImageChosen));
-  buttons->addWidget(button(QStringLiteral("Сохранить PDF…"), &PanelViewWindow::SavePdfChosen));
-  buttons->addWidget(button(QStringLiteral("Печать…"), &PanelViewWindow::PrintChosen));
+      button(QString::fromUtf8(words::panel_view::kPrintButton), &PanelViewWindow::PrintChosen));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(face_, 1);
   layout->addLayout(buttons);
@@ -116,16 +117,17 @@ SheetContent PanelViewWindow::Sheet() const {
 
 void PanelViewWindow::SaveImageChosen() {
   const QString path =
-      chooseFileToSave(*this, QStringLiteral("Сохранить изображение панели"),
-                       Suggested(QStringLiteral("png")), kImageFilter, QStringLiteral("png"));
+      chooseFileToSave(*this, QString::fromUtf8(words::panel_view::kSaveImageTitle),
+                       Suggested(QStringLiteral("png")),
+                       QString::fromUtf8(words::panel_view::kImageFilter), QStringLiteral("png"));
   if (!path.isEmpty() && SaveImageTo(path))
     RememberFolder(path);
 }
 
 void PanelViewWindow::SavePdfChosen() {
-  const QString path =
-      chooseFileToSave(*this, QStringLiteral("Сохранить PDF панели"),
-                       Suggested(QStringLiteral("pdf")), kPdfFilter, QStringLiteral("pdf"));
+  const QString path = chooseFileToSave(
+      *this, QString::fromUtf8(words::panel_view::kSavePdfTitle), Suggested(QStringLiteral("pdf")),
+      QString::fromUtf8(words::panel_view::kPdfFilter), QStringLiteral("pdf"));
   if (!path.isEmpty() && SavePdfTo(path))
     RememberFolder(path);
 }
@@ -136,7 +138,8 @@ QString PanelViewWindow::Suggested(const QString& suffix) const {
       settings_ != nullptr ? settings_->value(kLastFolderKey).toString() : QString();
   const QString name = fileName ? QFileInfo(fileName()).completeBaseName() : QString();
   return QDir(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath())
-      .filePath((name.isEmpty() ? QStringLiteral("макет панели") : name) + u'.' + suffix);
+      .filePath((name.isEmpty() ? QString::fromUtf8(words::panel_view::kUnnamedSheet) : name) +
+                u'.' + suffix);
 }
 
 void PanelViewWindow::RememberFolder(const QString& path) {
@@ -150,7 +153,7 @@ void PanelViewWindow::PrintChosen() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
   if (choosePrinter(printer, *this) && !PrintSheet(printer, Sheet()))
-    TellNotSaved(printer.printerName(), QStringLiteral("принтер не начал печать"));
+    TellNotSaved(printer.printerName(), QString::fromUtf8(words::panel_view::kPrinterDidNotStart));
 }
 
 bool PanelViewWindow::SaveImageTo(const QString& path) {
@@ -171,7 +174,7 @@ bool PanelViewWindow::SavePdfTo(const QString& path) {
 
 void PanelViewWindow::TellNotSaved(const QString& path, const QString& reason) {
   presentBox(*this,
-             Text("Вид панели не сохранён: "_cp) + SystemText(path.toStdString()) + "\n\n" +
+             Utf8ToCp1251(words::boxes::kViewNotSaved) + SystemText(path.toStdString()) + "\n\n" +
                  SystemText(reason.toStdString()),
              ToCp1251(QGuiApplication::applicationDisplayName()), BoxIcon::kWarning);
 }

@@ -9,6 +9,7 @@
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
@@ -19,13 +20,11 @@ const QString kAddedPortsKey = QStringLiteral("ports/added");
 
 QString DefaultAskForPath(QWidget& parent) {
   QInputDialog dialog(&parent);
-  dialog.setWindowTitle(QStringLiteral("Другой порт"));
-  dialog.setLabelText(QStringLiteral(
-      "Путь к последовательному порту: устройство, ссылка на него или имя в /dev/serial/by-id/.\n"
-      "Порт на сервере в сети: socket://узел:порт или rfc2217://узел:порт."));
+  dialog.setWindowTitle(QString::fromUtf8(words::port_choice::kTitle));
+  dialog.setLabelText(QString::fromUtf8(words::port_choice::kPrompt));
   dialog.setTextValue(QStringLiteral("/dev/"));
-  dialog.setOkButtonText(QStringLiteral("ОК"));  // Cyrillic, as the boxes' button
-  dialog.setCancelButtonText(QStringLiteral("Отмена"));
+  dialog.setOkButtonText(QString::fromUtf8(words::boxes::kOk));  // as the boxes' button
+  dialog.setCancelButtonText(QString::fromUtf8(words::boxes::kCancel));
   return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
@@ -45,7 +44,7 @@ PortChoice::PortChoice(CTavikDlg& dialog, QtWindow& window, QSettings* settings,
   auto* separator = new QAction(&window_.Dialog());
   separator->setSeparator(true);
   window_.Dialog().addAction(separator);
-  auto* other = new QAction(QStringLiteral("Другой порт…"), &window_.Dialog());
+  auto* other = new QAction(QString::fromUtf8(words::menu::kOtherPort), &window_.Dialog());
   QObject::connect(other, &QAction::triggered, &window_.Dialog(), [this] { ChooseOther(); });
   window_.Dialog().addAction(other);
   window_.Dialog().setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -18,7 +18,6 @@
 #include "gui/app_icon.h"
 #include "gui/dialog_widget.h"
 #include "gui/qt_text.h"
-#include "gui/spin_arrows.h"
 
 namespace tavik {
 
@@ -240,13 +239,11 @@ void QtWindow::SetTimer(int timer, unsigned periodMs) {
   QTimer*& qtimer = timers_[timer];
   if (qtimer == nullptr) {
     qtimer = new QTimer(dialog_.get());
+    qtimer->setObjectName(TimerName(timer));
     // A window timer never fires before its period; Qt's default coarse timer may, by 5 %.
     qtimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(qtimer, &QTimer::timeout, dialog_.get(), [this, timer] {
-      routing_.Deliver([this, timer](WindowEvents& sink) {
-        ++ticks_[timer];
-        sink.OnTimerTick(timer);
-      });
+      routing_.Deliver([timer](WindowEvents& sink) { sink.OnTimerTick(timer); });
     });
   }
   qtimer->start(static_cast<int>(std::min<unsigned>(periodMs, std::numeric_limits<int>::max())));
@@ -259,20 +256,13 @@ void QtWindow::KillTimer(int timer) {
     it->second->stop();
 }
 
-bool QtWindow::IsTimerRunning(int timer) const {
-  auto it = timers_.find(timer);
-  return it != timers_.end() && it->second->isActive();
+QString QtWindow::TimerName(int timer) {
+  return QStringLiteral("timer %1").arg(timer);
 }
 
-int QtWindow::TicksDelivered(int timer) const {
-  auto it = ticks_.find(timer);
-  return it == ticks_.end() ? 0 : it->second;
-}
-
-void QtWindow::SetIcon(int iconResource, bool big) {
+void QtWindow::SetIcon(int iconResource, bool /*big*/) {
   // Qt keeps one window icon holding every size; the window manager picks big and small.
   dialog_->setWindowIcon(IconResource(iconResource));
-  (big ? bigIcon_ : smallIcon_) = iconResource;
 }
 
 void QtWindow::EndDialog(int result) {
@@ -304,13 +294,6 @@ QDialog& QtWindow::Dialog() {
 QWidget* QtWindow::Widget(ControlId control) const {
   auto it = controls_.find(control);
   return it == controls_.end() ? nullptr : it->second.widget;
-}
-
-SpinArrows* QtWindow::Spin(ControlId spin) const {
-  auto it = controls_.find(spin);
-  if (it == controls_.end() || it->second.kind != ControlKind::kSpin)
-    return nullptr;
-  return static_cast<SpinArrows*>(it->second.widget);
 }
 
 }  // namespace tavik

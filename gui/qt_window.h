@@ -4,6 +4,7 @@
 // user's input reaches the dialog through gui/input_routing.*.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,7 +25,6 @@ class QWidget;
 namespace tavik {
 
 class DialogWidget;
-class SpinArrows;
 
 class QtWindow final : public Window {
  public:
@@ -86,14 +86,12 @@ class QtWindow final : public Window {
   QDialog& Dialog();
   // The widget of a control: for a spin control its arrows. nullptr for an unknown identifier.
   QWidget* Widget(ControlId control) const;
-  SpinArrows* Spin(ControlId spin) const;  // nullptr unless `spin` is a spin control
+  // The object name of a window timer's QTimer, a child of the dialog.
+  static QString TimerName(int timer);
 
-  // What the window did, for tests and the start-up.
+  // EndDialog's result, once it has been called: the window has ended, or ends as soon as the
+  // box or exchange it waits in returns.
   std::optional<int> EndResult() const { return endResult_; }
-  bool IsTimerRunning(int timer) const;
-  int TicksDelivered(int timer) const;
-  int BigIcon() const { return bigIcon_; }
-  int SmallIcon() const { return smallIcon_; }
 
  private:
   WindowControl& At(ControlId id);
@@ -103,8 +101,6 @@ class QtWindow final : public Window {
   WindowControls controls_;
   BoxPresenter presenter_;
   std::map<int, QTimer*> timers_;  // children of the dialog; stopped, never deleted, when killed
-  std::map<int, int> ticks_;
-  int bigIcon_ = 0, smallIcon_ = 0;
   std::optional<int> endResult_;
   WindowClock clock_;
   InputRouting routing_;

@@ -9,6 +9,7 @@
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
+#include "gui/window_words.h"
 #include "layout/layout_store.h"
 
 namespace tavik {
@@ -37,9 +38,9 @@ WindowShortcuts::WindowShortcuts(QtWindow& window, CTavikDlg& dialog)
   };
 
   menu_.append(AddSeparator(widget));
-  QObject::connect(
-      add(QStringLiteral("Записать и проверить"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}),
-      &QAction::triggered, this, [this] { WriteAndCheck(); });
+  QObject::connect(add(QString::fromUtf8(words::menu::kWriteAndCheck),
+                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)}),
+                   &QAction::triggered, this, [this] { WriteAndCheck(); });
   widget.setContextMenuPolicy(Qt::ActionsContextMenu);
 
   // The screen keys, on the number row and on the number pad, and on the menu.
@@ -47,7 +48,7 @@ WindowShortcuts::WindowShortcuts(QtWindow& window, CTavikDlg& dialog)
   for (int index = 0; index < kMaxScreens; ++index) {
     const auto key = static_cast<Qt::Key>(Qt::Key_1 + index);
     QAction* action =
-        add(QStringLiteral("Экран %1").arg(index + 1),
+        add(QString::fromUtf8(words::menu::kScreen).arg(index + 1),
             {QKeySequence(QKeyCombination(Qt::ControlModifier, key)),
              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key))});
     QObject::connect(action, &QAction::triggered, this, [this, index] { ClickScreen(index); });

@@ -7,11 +7,16 @@
 
 #include "gui/layout_file_actions.h"
 #include "gui/qt_window.h"
+#include "gui/unsaved_work_recovery.h"
 
 namespace tavik {
 
-StopOnSignal::StopOnSignal(QtWindow& window, LayoutFileActions& files, int wakeDescriptor)
-    : window_(window), files_(files), notifier_(wakeDescriptor, QSocketNotifier::Read) {
+StopOnSignal::StopOnSignal(QtWindow& window, LayoutFileActions& files,
+                           UnsavedWorkRecovery& recovery, int wakeDescriptor)
+    : window_(window),
+      files_(files),
+      recovery_(recovery),
+      notifier_(wakeDescriptor, QSocketNotifier::Read) {
   notifier_.setEnabled(wakeDescriptor >= 0);
   // Socket notifiers are no user input: they also come during an exchange's pauses.
   connect(&notifier_, &QSocketNotifier::activated, this, [this] { Stop(); });
@@ -22,10 +27,10 @@ void StopOnSignal::Stop() {
   if (stopped_)
     return;
   stopped_ = true;
-  files_.KeepUnsavedWork();
+  recovery_.KeepUnsavedWork();
   // Kept already: nothing is asked any more, and the changes may go.
   files_.askToSave = [](QWidget&, const QString&) { return LayoutFileActions::Answer::kDiscard; };
-  files_.askToRecover = [](QWidget&) { return false; };
+  recovery_.askToRecover = [](QWidget&) { return false; };
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget == &window_.Dialog() || !widget->isVisible())
       continue;

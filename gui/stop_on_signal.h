@@ -12,11 +12,13 @@ namespace tavik {
 
 class LayoutFileActions;
 class QtWindow;
+class UnsavedWorkRecovery;
 
 class StopOnSignal final : public QObject {
  public:
   // `wakeDescriptor` becomes readable once a stop signal has come.
-  StopOnSignal(QtWindow& window, LayoutFileActions& files, int wakeDescriptor);
+  StopOnSignal(QtWindow& window, LayoutFileActions& files, UnsavedWorkRecovery& recovery,
+               int wakeDescriptor);
 
   // Ends the window as a stop signal does.
   void Stop();
@@ -25,6 +27,7 @@ class StopOnSignal final : public QObject {
  private:
   QtWindow& window_;
   LayoutFileActions& files_;
+  UnsavedWorkRecovery& recovery_;
   QSocketNotifier notifier_;
   bool stopped_ = false;
 };

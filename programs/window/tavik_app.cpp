@@ -17,9 +17,6 @@
 #include "dialog_template/control_ids.h"
 #include "gui/app_icon.h"
 #include "gui/classic_look.h"
-#include "gui/exchange_log_window.h"
-#include "gui/panel_view_window.h"
-#include "gui/port_choice.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
 #include "gui/qt_window.h"
@@ -33,13 +30,15 @@
 namespace tavik {
 
 DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
-                                     const QString& settingsFile)
+                                     const SettingsFile& settings)
     : dialog_(dialog),
       window_(window),
       files_(dialog, window),
-      actions_(window, files_, settingsFile),
+      actions_(window, files_, settings.Settings()),
+      recovery_(window, files_, RecoveryFile::BesideSettings(settings.Path())),
       shortcuts_(window, dialog) {
   actions_.SetTarget(&dialog);
+  recovery_.afterAnswer = [this] { actions_.Refresh(); };
   window_.SetEventSink(&actions_);
   dialog_.onPanelHoldsShownLayout = [this] { files_.NoteKept(); };
 }
@@ -47,6 +46,29 @@ DialogLayoutFiles::DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window,
 DialogLayoutFiles::~DialogLayoutFiles() {
   dialog_.onPanelHoldsShownLayout = nullptr;
   window_.SetEventSink(nullptr);
+}
+
+DialogWindows::DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
+                             std::function<void(const std::string&)> addPort)
+    : layoutFiles_(dialog, window, settings),
+      portChoice_(dialog, window, settings.Settings(), std::move(addPort)),
+      exchangeLog_(window.Dialog(), dialog.Log(), settings.Settings()),
+      panelView_(
+          window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
+          [this](int screen) { layoutFiles_.shortcuts().ClickScreen(screen); },
+          settings.Settings()) {
+  panelView_.fileName = [this] { return layoutFiles_.actions().Title().FileName(); };
+  layoutFiles_.actions().afterEachEvent = [this] { panelView_.Follow(); };
+}
+
+DialogWindows::~DialogWindows() {
+  layoutFiles_.actions().afterEachEvent = nullptr;
+}
+
+void DialogWindows::Remember() {
+  portChoice_.RememberChosen();
+  exchangeLog_.Remember();
+  panelView_.Remember();
 }
 
 QString ApplicationTitle(const QString& programPath) {
@@ -94,7 +116,9 @@ int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
   title_ = ToCp1251(title);
 
   UseClassicLook();
+  settings_.emplace();
   InitInstance(options);
+  settings_.reset();  // written out while the application still stands
   return exitCode_;
 }
 
@@ -107,39 +131,28 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   // window lives on while they wait.
   AllPorts ports(window.WaitClock(), extraPorts);
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
-  DialogLayoutFiles layoutFiles(dialog, window);
-  PortChoice portChoice(dialog, window, layoutFiles.actions().Settings(),
+  DialogWindows windows(dialog, window, *settings_,
                         [&ports](const std::string& name) { ports.AddPort(name); });
-  // Made after the dialog and gone before it: it takes the entries of the dialog's log.
-  ExchangeLogWindow exchangeLog(window.Dialog(), dialog.Log(), layoutFiles.actions().Settings());
-  PanelViewWindow panelView(
-      window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
-      [&layoutFiles](int screen) { layoutFiles.shortcuts().ClickScreen(screen); },
-      layoutFiles.actions().Settings());
-  panelView.fileName = [&layoutFiles] { return layoutFiles.actions().FileName(); };
-  layoutFiles.actions().afterEachEvent = [&panelView] { panelView.Follow(); };
+  DialogLayoutFiles& layoutFiles = windows.layoutFiles();
   dialog.OnInitDialog();
   layoutFiles.files().NoteKept();
 
   if (options.screenshotFile.isEmpty()) {
-    const StopOnSignal stop(window, layoutFiles.actions(), stopDescriptor_);
-    // Once the window shows: the log beside it, as the last run left it.
-    QTimer::singleShot(0, &window.Dialog(), [&exchangeLog, &panelView] {
-      exchangeLog.RestoreRemembered();
-      panelView.RestoreRemembered();
+    const StopOnSignal stop(window, layoutFiles.actions(), layoutFiles.recovery(), stopDescriptor_);
+    // Once the window shows: the windows beside it, as the last run left them.
+    QTimer::singleShot(0, &window.Dialog(), [&windows] {
+      windows.exchangeLog().RestoreRemembered();
+      windows.panelView().RestoreRemembered();
     });
     // Once the window shows: work kept when a signal ended the last run is offered back.
     QTimer::singleShot(0, &window.Dialog(),
-                       [&layoutFiles] { layoutFiles.actions().OfferKeptWork(); });
-    portChoice.ChooseRemembered();
+                       [&layoutFiles] { layoutFiles.recovery().OfferKeptWork(); });
+    windows.portChoice().ChooseRemembered();
     window.Exec();  // the result is of no interest
-    portChoice.RememberChosen();
-    exchangeLog.Remember();
-    panelView.Remember();
+    windows.Remember();
   } else if (!SaveScreenshot(window, options.screenshotFile)) {
     exitCode_ = 1;
   }
-  layoutFiles.actions().afterEachEvent = nullptr;
   dialog.OnDestroy();
   return false;
 }

@@ -5,14 +5,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dialog/layout_files.h"
+#include "gui/exchange_log_window.h"
 #include "gui/layout_file_actions.h"
+#include "gui/panel_view_window.h"
+#include "gui/port_choice.h"
+#include "gui/settings_file.h"
 #include "gui/shortcuts.h"
+#include "gui/unsaved_work_recovery.h"
 #include "text/cp1251.h"
 
 namespace tavik {
@@ -22,16 +28,18 @@ class QtWindow;
 
 // The main dialog's layout files and keys on the Qt window: the window's events reach the dialog
 // through the file actions, which keep the title and ask before a changed file is closed; the
-// dialog's LayoutFiles is their document.
+// dialog's LayoutFiles is their document, and work not saved at a stop signal is kept beside the
+// settings.
 class DialogLayoutFiles final {
  public:
-  DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const QString& settingsFile = {});
+  DialogLayoutFiles(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings);
   ~DialogLayoutFiles();
   DialogLayoutFiles(const DialogLayoutFiles&) = delete;
   DialogLayoutFiles& operator=(const DialogLayoutFiles&) = delete;
 
   LayoutFileActions& actions() { return actions_; }
   LayoutFiles& files() { return files_; }
+  UnsavedWorkRecovery& recovery() { return recovery_; }
   WindowShortcuts& shortcuts() { return shortcuts_; }
 
  private:
@@ -39,7 +47,38 @@ class DialogLayoutFiles final {
   QtWindow& window_;
   LayoutFiles files_;
   LayoutFileActions actions_;
+  UnsavedWorkRecovery recovery_;
   WindowShortcuts shortcuts_;
+};
+
+// Every window the program puts on and beside the dialog's, each that keeps something lent the one
+// settings file the application owns: the layout files and keys, the port choice, the exchange
+// log and the view of the panel, which follows every event. Made before the dialog fills its
+// lists, since the ports added in earlier runs join the port list at once.
+class DialogWindows final {
+ public:
+  // `addPort` puts a port into what the port list offers from now on.
+  DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
+                std::function<void(const std::string&)> addPort);
+  ~DialogWindows();
+  DialogWindows(const DialogWindows&) = delete;
+  DialogWindows& operator=(const DialogWindows&) = delete;
+
+  DialogLayoutFiles& layoutFiles() { return layoutFiles_; }
+  PortChoice& portChoice() { return portChoice_; }
+  ExchangeLogWindow& exchangeLog() { return exchangeLog_; }
+  PanelViewWindow& panelView() { return panelView_; }
+
+  // At the end of the run: the port chosen, and whether the windows beside the dialog were open
+  // and where.
+  void Remember();
+
+ private:
+  DialogLayoutFiles layoutFiles_;
+  PortChoice portChoice_;
+  // Made after the dialog and gone before it: it takes the entries of the dialog's log.
+  ExchangeLogWindow exchangeLog_;
+  PanelViewWindow panelView_;
 };
 
 struct StartOptions {
@@ -65,6 +104,9 @@ class CTavikApp {
  private:
   bool SaveScreenshot(QtWindow& window, const QString& file);
 
+  // The one settings file of the run, lent to every window that keeps something in it; made once
+  // the application has its name, which names the file.
+  std::optional<SettingsFile> settings_;
   Text title_;
   int exitCode_ = 0;
   int stopDescriptor_ = -1;

@@ -97,12 +97,13 @@ class WindowFiles : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  SettingsFile settings_{dir_.filePath(QStringLiteral("settings.ini"))};
   QtHarness harness_;
   testing::FakePorts ports_;
   std::shared_ptr<testing::FakeLine> line_;
   testing::FakeClock clock_;
   CTavikDlg dialog_{{harness_.qt(), ports_, clock_, "tavik"}};
-  DialogLayoutFiles files_{dialog_, harness_.qt(), dir_.filePath(QStringLiteral("settings.ini"))};
+  DialogLayoutFiles files_{dialog_, harness_.qt(), settings_};
   QString chosen_;
   std::vector<QString> offeredFolders_;
   LayoutFileActions::Answer answer_ = LayoutFileActions::Answer::kCancel;
@@ -224,7 +225,8 @@ TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
   // The next run starts its file dialogs in the same folder.
   QtWindow another;
   NoDocument nothing;
-  LayoutFileActions later(another, nothing, dir_.filePath(QStringLiteral("settings.ini")));
+  const SettingsFile laterSettings(dir_.filePath(QStringLiteral("settings.ini")));
+  LayoutFileActions later(another, nothing, laterSettings.Settings());
   EXPECT_EQ(later.LastFolder(), QFileInfo(path).absolutePath());
 }
 
@@ -258,7 +260,9 @@ TEST(WindowSettings, AFifoInPlaceOfTheSettingsFileIsNeverOpened) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   QtWindow window;
   NoDocument nothing;
-  LayoutFileActions actions(window, nothing, fifo);
+  const SettingsFile settings(fifo);
+  EXPECT_EQ(settings.Settings(), nullptr);
+  LayoutFileActions actions(window, nothing, settings.Settings());
   EXPECT_EQ(actions.LastFolder(), QDir::homePath());
   EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "left as it was";
 }
@@ -495,8 +499,9 @@ int SaveAsUser(const char* path) {
   testing::FakePorts ports;
   testing::FakeClock clock;
   CTavikDlg dialog({harness.qt(), ports, clock, "tavik"});
-  QTemporaryDir settings;
-  DialogLayoutFiles files(dialog, harness.qt(), settings.filePath(QStringLiteral("settings.ini")));
+  QTemporaryDir folder;
+  const SettingsFile settings(folder.filePath(QStringLiteral("settings.ini")));
+  DialogLayoutFiles files(dialog, harness.qt(), settings);
   dialog.OnInitDialog();
   const bool saved = files.actions().SaveTo(QString::fromLocal8Bit(path));
   for (const auto& box : harness.Messages())

@@ -33,6 +33,7 @@
 #include "layout/layout_store.h"
 #include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
+#include "tests/gui/qt_window_facts.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/pseudo_terminal.h"
@@ -113,8 +114,7 @@ TEST_F(MainDialog, StartsWithTheDocumentedValuesAndTheFocusOnThePortList) {
 
   EXPECT_EQ(window().GetFocus(), res::kPortList);
   EXPECT_EQ(QApplication::focusWidget(), port) << "the real keyboard focus";
-  EXPECT_EQ(window().BigIcon(), res::kMainIcon);
-  EXPECT_EQ(window().SmallIcon(), res::kMainIcon);
+  EXPECT_TRUE(testing::ShowsIcon(window(), res::kMainIcon));
   EXPECT_FALSE(window().Dialog().windowIcon().isNull());
   EXPECT_THAT(harness_.Messages(), IsEmpty());
 }

@@ -43,12 +43,12 @@ const Bytes kBatteryReply = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
 struct ViewRun {
   explicit ViewRun(PortProvider& ports, const QString& settingsFile)
       : ports_(ports),
-        files(dialog, harness.qt(), settingsFile),
+        settings(settingsFile),
+        files(dialog, harness.qt(), settings),
         view(
             harness.qt().Dialog(), [this] { return dialog.ShownLayout(); },
-            [this](int screen) { files.shortcuts().ClickScreen(screen); },
-            files.actions().Settings()) {
-    view.fileName = [this] { return files.actions().FileName(); };
+            [this](int screen) { files.shortcuts().ClickScreen(screen); }, settings.Settings()) {
+    view.fileName = [this] { return files.actions().Title().FileName(); };
     files.actions().afterEachEvent = [this] { view.Follow(); };
     dialog.OnInitDialog();
   }
@@ -69,6 +69,7 @@ struct ViewRun {
   testing::QtHarness harness;
   testing::FakeClock clock;
   CTavikDlg dialog{{harness.qt(), ports_, clock, "tavik"}};
+  SettingsFile settings;
   DialogLayoutFiles files;
   PanelViewWindow view;
 };

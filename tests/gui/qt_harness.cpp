@@ -14,6 +14,7 @@
 
 #include "gui/qt_text.h"
 #include "gui/spin_arrows.h"
+#include "tests/gui/qt_window_facts.h"
 
 namespace tavik::testing {
 
@@ -105,7 +106,7 @@ bool QtHarness::UserType(ControlId edit, const Text& text) {
 }
 
 bool QtHarness::UserStepSpin(ControlId spin, int steps) {
-  SpinArrows* arrows = window_.Spin(spin);
+  SpinArrows* arrows = SpinOf(window_, spin);
   if (arrows == nullptr || !arrows->isEnabled())
     return false;
   QToolButton* arrow = steps > 0 ? arrows->UpButton() : arrows->DownButton();
@@ -122,10 +123,10 @@ void QtHarness::PressKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool QtHarness::AwaitTimerTick(int timer) {
-  if (!window_.IsTimerRunning(timer))
+  if (!IsTimerRunning(window_, timer))
     return false;
-  const int before = window_.TicksDelivered(timer);
-  return QTest::qWaitFor([&] { return window_.TicksDelivered(timer) > before; }, kPatienceMs);
+  const DeliveredTicks ticks(window_, timer);
+  return QTest::qWaitFor([&] { return ticks.Count() > 0; }, kPatienceMs);
 }
 
 HarnessFactory QtHarnessFactory() {

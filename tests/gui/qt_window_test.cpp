@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "gui/qt_window.h"
 #include "gui/spin_arrows.h"
 #include "tests/gui/qt_harness.h"
+#include "tests/gui/qt_window_facts.h"
 
 namespace tavik {
 namespace {
@@ -394,7 +396,7 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
   window().SetBoxPresenter({});  // the real QMessageBox
   for (const auto& c : cases) {
     window().SetTimer(res::kTestTimer, 5);
-    const int ticksBefore = window().TicksDelivered(res::kTestTimer);
+    events_.Take();
     QString text, caption, button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool ticked = false;
@@ -405,8 +407,9 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
       caption = box->windowTitle();
       icon = box->icon();
       button = box->button(QMessageBox::Ok)->text();
-      ticked =
-          QTest::qWaitFor([&] { return window().TicksDelivered(res::kTestTimer) > ticksBefore; });
+      const std::string tick = "tick " + std::to_string(res::kTestTimer);
+      ticked = QTest::qWaitFor(
+          [&] { return std::count(events_.lines.begin(), events_.lines.end(), tick) > 0; });
       QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     window().MessageBox(Text("Нет ответа: "_cp) + SystemText("/tmp/ü-中.json"), "Error!", c.icon);
@@ -422,8 +425,7 @@ TEST_F(QtWindowTest, TheRealBoxIsModalShowsItsTextAndKeepsTimersTicking) {
 TEST_F(QtWindowTest, IconHoldsEverySizeTheWindowManagerMayAskFor) {
   window().SetIcon(res::kMainIcon, true);
   window().SetIcon(res::kMainIcon, false);
-  EXPECT_EQ(window().BigIcon(), res::kMainIcon);
-  EXPECT_EQ(window().SmallIcon(), res::kMainIcon);
+  EXPECT_TRUE(testing::ShowsIcon(window(), res::kMainIcon));
   const QIcon icon = window().Dialog().windowIcon();
   for (int size : {16, 32, 48, 256}) {
     EXPECT_FALSE(icon.pixmap(size, size).isNull()) << size;

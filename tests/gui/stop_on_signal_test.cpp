@@ -20,6 +20,7 @@
 #include "layout/layout_store.h"
 #include "programs/window/tavik_app.h"
 #include "tests/gui/qt_harness.h"
+#include "tests/gui/qt_window_facts.h"
 #include "tests/support/fake_port.h"
 
 namespace tavik {
@@ -50,7 +51,7 @@ class WakePipe {
 // One start of the window: the dialog, its layout files with settings in `folder`, and a port.
 struct Start {
   explicit Start(const QString& folder)
-      : files(dialog, harness.qt(), folder + QStringLiteral("/tavik.conf")) {
+      : settings(folder + QStringLiteral("/tavik.conf")), files(dialog, harness.qt(), settings) {
     dialog.OnInitDialog();
     files.files().NoteKept();
     harness.qt().SetCurSel(res::kPortList, 1);
@@ -62,6 +63,7 @@ struct Start {
   testing::FakePorts ports;
   std::shared_ptr<FakeLine> silent = ports.Add("/dev/ttyS0");
   CTavikDlg dialog{{harness.qt(), ports, harness.qt().WaitClock(), "tavik"}};
+  SettingsFile settings;
   DialogLayoutFiles files;
 };
 
@@ -85,7 +87,8 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
       ASSERT_TRUE(run.harness.UserSelect(res::kConverterList,
                                          PositionOfModel("DCM-2")));  // composed, never saved
       composed = run.dialog.ShownLayout();
-      StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
+      StopOnSignal stop(run.harness.qt(), run.files.actions(), run.files.recovery(),
+                        wake.ReadEnd());
       // The signal comes once the first frame is out, or while a box waits for an answer.
       run.silent->onWrite = [&wake](FakeLine&, const Bytes&) {
         QTimer::singleShot(0, [&wake] { wake.Signal(); });
@@ -104,7 +107,7 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
       EXPECT_TRUE(run.harness.DialogEnded());
       EXPECT_LT(run.silent->polls, 20) << "the wait went on after the signal";
       EXPECT_FALSE(run.silent->open);
-      EXPECT_FALSE(run.harness.qt().IsTimerRunning(res::kTestTimer));
+      EXPECT_FALSE(testing::IsTimerRunning(run.harness.qt(), res::kTestTimer));
       if (c.button != 0) {
         EXPECT_TRUE(run.harness.Messages().empty());
       }
@@ -114,9 +117,13 @@ TEST(StopOnSignal, EndsWhateverRunsWithoutAQuestionAndKeepsTheWorkForTheNextStar
     ResetLayoutStore();
     Start next(settings.path());
     int asked = 0;
-    next.files.actions().askToRecover = [&asked](QWidget&) { return ++asked > 0; };
-    next.files.actions().OfferKeptWork();
+    next.files.recovery().askToRecover = [&asked](QWidget&) { return ++asked > 0; };
+    int followed = 0;  // as the view of the panel follows the layout
+    next.files.actions().afterEachEvent = [&followed] { ++followed; };
+    next.files.recovery().OfferKeptWork();
+    next.files.actions().afterEachEvent = nullptr;
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(followed, 1) << "what shows the layout follows the work taken back";
     EXPECT_EQ(FormatLayoutFile(next.dialog.ShownLayout()), FormatLayoutFile(composed));
     EXPECT_EQ(next.files.files().Path(), "") << "kept work is no file of the user's";
     EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
@@ -129,17 +136,17 @@ TEST(StopOnSignal, LeavesNothingBehindWhenNothingWasComposedAndOffersNothing) {
   QTemporaryDir settings;
   {
     Start run(settings.path());
-    StopOnSignal stop(run.harness.qt(), run.files.actions(), -1);
+    StopOnSignal stop(run.harness.qt(), run.files.actions(), run.files.recovery(), -1);
     stop.Stop();
     EXPECT_TRUE(run.harness.DialogEnded());
   }
   EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("recovery.json"))));
   Start next(settings.path());
-  next.files.actions().askToRecover = [](QWidget&) -> bool {
+  next.files.recovery().askToRecover = [](QWidget&) -> bool {
     ADD_FAILURE() << "asked with nothing kept";
     return false;
   };
-  next.files.actions().OfferKeptWork();
+  next.files.recovery().OfferKeptWork();
   ResetLayoutStore();
 }
 
@@ -149,16 +156,15 @@ TEST(StopOnSignal, LeavesTheExchangeLogOpenForTheNextStart) {
   WakePipe wake;
   ASSERT_TRUE(wake.ok());
   Start run(settings.path());
-  ExchangeLogWindow log(run.harness.qt().Dialog(), run.dialog.Log(),
-                        run.files.actions().Settings());
+  ExchangeLogWindow log(run.harness.qt().Dialog(), run.dialog.Log(), run.settings.Settings());
   log.Open();
-  StopOnSignal stop(run.harness.qt(), run.files.actions(), wake.ReadEnd());
+  StopOnSignal stop(run.harness.qt(), run.files.actions(), run.files.recovery(), wake.ReadEnd());
 
   stop.Stop();
   EXPECT_TRUE(run.harness.DialogEnded());
   EXPECT_TRUE(log.isVisible()) << "it goes with the dialog, not before it";
   log.Remember();
-  EXPECT_TRUE(run.files.actions().Settings()->value(QStringLiteral("exchangeLog/open")).toBool());
+  EXPECT_TRUE(run.settings.Settings()->value(QStringLiteral("exchangeLog/open")).toBool());
   ResetLayoutStore();
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "layout/layout_store.h"
 #include "protocol/layout_exchange.h"
 #include "tests/gui/qt_harness.h"
+#include "tests/gui/qt_window_facts.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"
 
@@ -187,7 +189,7 @@ TEST_F(WindowWait, ClicksKeysWheelAndTicksDuringTheWaitAreDroppedNotReplayed) {
   EXPECT_EQ(boxes, std::vector<Text>{Text("Запись прошла успешно"_cp)});
   EXPECT_EQ(line->writes.size(), 2u);  // names and units, and nothing after them
   EXPECT_EQ(window().GetCurSel(res::kConverterList), 0);
-  EXPECT_EQ(window().TicksDelivered(res::kTestTimer), 0);
+  EXPECT_EQ(std::count(recorder_.events.begin(), recorder_.events.end(), "tick"), 0);
   EXPECT_FALSE(harness_.DialogEnded());
 }
 
@@ -256,7 +258,7 @@ TEST_F(WindowWait, ACloseDuringTheWaitEndsTheDialogWithoutABoxAndLetsGoOfThePort
     EXPECT_LT(silent->polls, 20) << "the wait went on after the close";
     EXPECT_FALSE(silent->open);
     EXPECT_EQ(silent->closes, 1);
-    EXPECT_FALSE(shown.IsTimerRunning(res::kTestTimer));
+    EXPECT_FALSE(testing::IsTimerRunning(shown, res::kTestTimer));
     shown.SetEventSink(nullptr);
   }
   ResetLayoutStore();

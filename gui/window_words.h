@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The words the Qt window adds to the dialog's, a section per subject, so that the words of one
+// subject read together: UTF-8, made a QString with QString::fromUtf8 where they are used, and
+// a %1 or %2 is filled in with QString::arg. The dialog's own captions are its template's
+// (dialog_template/), the words of its handlers' boxes the dialog's.
+#pragma once
+
+#include <string_view>
+
+namespace tavik::words {
+
+// --- Layout files: the file dialogs, and why a file is no layout file -----------------------
+
+namespace layout_files {
+inline constexpr std::string_view kFilter = "Макеты панели (*.json)";
+inline constexpr std::string_view kOpenTitle = "Открыть макет";
+inline constexpr std::string_view kSaveTitle = "Сохранить макет";
+inline constexpr std::string_view kNoRegularFile = "Это не обычный файл: устройство или канал.";
+}  // namespace layout_files
+
+// --- The exchange log -------------------------------------------------------------------------
+
+namespace exchange_log {
+inline constexpr std::string_view kTitle = "Журнал обмена";  // also its context menu entry
+inline constexpr std::string_view kSaveButton = "Сохранить…";
+inline constexpr std::string_view kClearButton = "Очистить";
+inline constexpr std::string_view kSaveTitle = "Сохранить журнал обмена";
+inline constexpr std::string_view kFilter = "Журналы обмена (*.log);;Все файлы (*)";
+}  // namespace exchange_log
+
+// --- The view of the panel, and the sheet saved or printed from it ----------------------------
+
+namespace panel_view {
+inline constexpr std::string_view kTitle = "Вид панели";  // also its context menu entry
+inline constexpr std::string_view kTip = "Щелчок по экрану показывает его в окне макета";
+inline constexpr std::string_view kSaveImageButton = "Сохранить изображение…";
+inline constexpr std::string_view kSavePdfButton = "Сохранить PDF…";
+inline constexpr std::string_view kPrintButton = "Печать…";
+inline constexpr std::string_view kSaveImageTitle = "Сохранить изображение панели";
+inline constexpr std::string_view kImageFilter = "Изображение PNG (*.png);;Рисунок SVG (*.svg)";
+inline constexpr std::string_view kSavePdfTitle = "Сохранить PDF панели";
+inline constexpr std::string_view kPdfFilter = "Документ PDF (*.pdf)";
+inline constexpr std::string_view kPrintTitle = "Печать макета";
+// The name a sheet's file is offered under when the layout stands in no file.
+inline constexpr std::string_view kUnnamedSheet = "макет панели";
+inline constexpr std::string_view kPrinterDidNotStart = "принтер не начал печать";
+
+// On the face of the panel, in the view and on the sheet.
+inline constexpr std::string_view kScreen = "Экран %1";
+inline constexpr std::string_view kScreenShownNow = "Экран %1 — сейчас";
+inline constexpr std::string_view kSampleCaption = "значения — образец";
+inline constexpr std::string_view kNoScreens = "Нет экранов";
+
+// On the sheet.
+inline constexpr std::string_view kSheetTitle = "Макет индикаторной панели";
+inline constexpr std::string_view kConverter = "Преобразователь: %1";
+inline constexpr std::string_view kNoConverter = "не выбран";
+inline constexpr std::string_view kTime = "Время индикации: %1 с";
+inline constexpr std::string_view kScreensAndLines = "Экранов: %1, строк на экране: %2";
+inline constexpr std::string_view kLayoutFile = "Файл макета: %1";
+inline constexpr std::string_view kCannotOpenForWriting = "файл не открывается на запись";
+inline constexpr std::string_view kNotWritten = "файл не записан";
+}  // namespace panel_view
+
+// --- The port choice --------------------------------------------------------------------------
+
+namespace port_choice {
+inline constexpr std::string_view kTitle = "Другой порт";
+inline constexpr std::string_view kPrompt =
+    "Путь к последовательному порту: устройство, ссылка на него или имя в /dev/serial/by-id/.\n"
+    "Порт на сервере в сети: socket://узел:порт или rfc2217://узел:порт.";
+}  // namespace port_choice
+
+// --- The context menu's entries, for the keys that run the same ----------------------------
+
+namespace menu {
+inline constexpr std::string_view kOpenLayout = "Открыть макет…";
+inline constexpr std::string_view kSaveLayout = "Сохранить макет";
+inline constexpr std::string_view kSaveLayoutAs = "Сохранить макет как…";
+inline constexpr std::string_view kWriteAndCheck = "Записать и проверить";
+inline constexpr std::string_view kScreen = "Экран %1";
+inline constexpr std::string_view kOtherPort = "Другой порт…";
+// The exchange log's and the panel view's entries are their titles.
+}  // namespace menu
+
+// --- Message boxes: the questions, the windows' own failures, the buttons ---------------------
+
+namespace boxes {
+inline constexpr std::string_view kAskToSaveComposed =
+    "Макет изменён и не сохранён ни в файле, ни в панели.\n"
+    "Сохранить его в файл?";
+inline constexpr std::string_view kAskToSaveFile =
+    "Макет изменён после того, как был открыт или сохранён в «%1».\n"
+    "Сохранить изменения?";
+inline constexpr std::string_view kAskToRecover =
+    "Когда программу в прошлый раз остановили, макет не был сохранён. Он сбережён.\n"
+    "Восстановить его?";
+// Followed by the file and why.
+inline constexpr std::string_view kLogNotSaved = "Журнал обмена не сохранён: ";
+inline constexpr std::string_view kLogStaysInWindow =
+    "\n\nЖурнал остался в окне. Сохраните его в другую папку или под другим именем.";
+inline constexpr std::string_view kViewNotSaved = "Вид панели не сохранён: ";
+
+inline constexpr std::string_view kOk = "ОК";  // Cyrillic, as Russian systems write it
+inline constexpr std::string_view kCancel = "Отмена";
+inline constexpr std::string_view kSave = "Сохранить";
+inline constexpr std::string_view kDontSave = "Не сохранять";
+inline constexpr std::string_view kRecover = "Восстановить";
+inline constexpr std::string_view kDontRecover = "Не восстанавливать";
+}  // namespace boxes
+
+}  // namespace tavik::words
