@@ -51,8 +51,7 @@ inline constexpr std::string_view kCheckNotDecoded =
     ", но ответ панели на чтение не разобран: проверка не выполнена.\n"_cp;
 inline constexpr std::string_view kCheckHoldsLayout = ". Панель хранит записанный макет."_cp;
 inline constexpr std::string_view kCheckDiffers = "Запись прошла, но панель хранит другое:"_cp;
-// A value in a difference: a code no list names (%1), a family no converter is (%1).
-inline constexpr std::string_view kUnnamedCode = "код %1"_cp;
+// A value in a difference: a family no converter is (%1). A code no list names is the face's.
 inline constexpr std::string_view kUnknownFamily = "семейство %1"_cp;
 
 // Layout files. %1 the file's path; %2 why.

@@ -11,6 +11,7 @@
 #include "dialog_template/control_ids.h"
 #include "files/layout_diff.h"
 #include "layout/catalogue.h"
+#include "layout/line_texts.h"
 #include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
@@ -27,7 +28,7 @@ Text CodeText(int converter, int code) {
   const int item = ItemOfCode(*family, static_cast<std::uint8_t>(code));
   const bool named = item > 0 || code == kEmptyCode;
   if (!named)
-    return FillIn(words::kUnnamedCode, {std::to_string(code)});
+    return Utf8ToCp1251(UnnamedCodeText(code));
   return Text(NamesOf(*family)[static_cast<std::size_t>(item)]) + " (" + std::to_string(code) + ")";
 }
 

@@ -15,4 +15,8 @@ std::optional<LineTexts> TextsOfCode(int converter, std::uint8_t code) {
   return LineTexts{NamesOf(family)[at], UnitsOf(family)[at]};
 }
 
+std::string UnnamedCodeText(int code) {
+  return "код " + std::to_string(code);
+}
+
 }  // namespace tavik

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavik {
@@ -18,5 +19,8 @@ struct LineTexts {
 // and any code the family does not know, carry "пусто" and " ". nullopt when the converter's
 // lists do not offer the code (or there is no converter there): such a line never goes out.
 std::optional<LineTexts> TextsOfCode(int converter, std::uint8_t code);
+
+// A code no list names, as every view shows it: "код 40". UTF-8.
+std::string UnnamedCodeText(int code);
 
 }  // namespace tavik

@@ -13,7 +13,7 @@ namespace {
 FaceLine LineOf(int converter, std::uint8_t code) {
   if (const auto texts = TextsOfCode(converter, code))
     return {.code = code, .name = Cp1251ToUtf8(texts->name), .unit = Cp1251ToUtf8(texts->unit)};
-  return {.code = code, .name = "код " + std::to_string(code), .unit = "", .offered = false};
+  return {.code = code, .name = UnnamedCodeText(code), .unit = "", .offered = false};
 }
 
 }  // namespace
