@@ -23,6 +23,7 @@
 #include "programs/panel/panel_model.h"
 #include "protocol/frame.h"
 #include "tests/support/file_text.h"
+#include "tests/support/lock_file.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
@@ -385,7 +386,7 @@ TEST_F(Hostile, MessagesReachATerminalInItsLocalesCharset) {
 TEST_F(Hostile, AFifoForALockFileRefusesThePortAndNamesIt) {
   if (::access("/var/lock", W_OK) != 0)
     GTEST_SKIP() << "/var/lock is not ours to write";
-  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  const std::string lockFile = testing::LockFileOf(pty.SlavePath());
   ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0);
   const auto end = Run({"read", "--port", pty.SlavePath()});
   ::unlink(lockFile.c_str());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/terminal_holder.h"
 
 namespace tavik {
 namespace {
@@ -20,29 +21,14 @@ TEST(DeviceUsers, AnotherProcessHoldingTheTerminalIsFoundAndThisOneNever) {
   ASSERT_TRUE(pty.ok());
   struct stat device {};
   ASSERT_EQ(::stat(pty.SlavePath().c_str(), &device), 0);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const char ok = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY) >= 0 ? '1' : '0';
-    if (::write(ready[1], &ok, 1) != 1)
-      ::_exit(1);
-    ::pause();
-    ::_exit(0);
-  }
-  char ok = 0;
-  EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-  EXPECT_EQ(ok, '1');
-  ::close(ready[0]);
-  ::close(ready[1]);
+  testing::TerminalHolder child(pty.SlavePath(), testing::TerminalHolder::Lock::kNone);
+  ASSERT_TRUE(child.holding());
   // This process holds the terminal as well, and is passed over.
   const int own = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   EXPECT_GE(own, 0);
-  EXPECT_EQ(OtherProcessWithDeviceOpen(device.st_rdev), child);
+  EXPECT_EQ(OtherProcessWithDeviceOpen(device.st_rdev), child.pid());
 
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  child.Stop();
   EXPECT_EQ(OtherProcessWithDeviceOpen(device.st_rdev), 0) << "only this process has it open";
   ::close(own);
 }

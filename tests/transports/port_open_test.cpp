@@ -16,10 +16,12 @@
 #include <iomanip>
 #include <string>
 
+#include "tests/support/lock_file.h"
 #include "tests/support/open_cause_name.h"
 #include "tests/support/own_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/terminal_holder.h"
 #include "tests/support/termios_state.h"
 #include "transports/serial/qt_serial_port.h"
 #include "transports/serial/serial_words.h"
@@ -103,7 +105,7 @@ TEST(PortOpen, ALockFileThatIsNoLockFileRefusesThePortAndIsNamed) {
     GTEST_SKIP() << "/var/lock is not ours to write";
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
-  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  const std::string lockFile = testing::LockFileOf(pty.SlavePath());
   const fs::path dir = fs::temp_directory_path() / ("tavik-lock-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string link = (dir / "panel").string();
@@ -174,7 +176,7 @@ TEST_P(HeldPort, IsRefusedAndKeepsItsSettingsAndItsExclusiveFlag) {
   if (GetParam().exclusive) {
     ASSERT_EQ(::ioctl(held, TIOCEXCL), 0);
   }
-  const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+  const std::string lockFile = testing::LockFileOf(pty.SlavePath());
   if (GetParam().lockFile) {
     std::ofstream(lockFile) << std::setw(10) << ::getppid() << '\n';  // a process that lives on
   }
@@ -205,36 +207,20 @@ INSTANTIATE_TEST_SUITE_P(Locks, HeldPort,
 TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    const char ok = held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
-    if (::write(ready[1], &ok, 1) != 1)
-      ::_exit(1);
-    ::pause();
-    ::_exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  testing::TerminalHolder child(pty.SlavePath(), testing::TerminalHolder::Lock::kFlock);
+  ASSERT_TRUE(child.holding());
 
   QtPortProvider provider;
   OpenFailure failure;
   EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
-  EXPECT_EQ(ok, '1');
   EXPECT_STREQ(CauseName(failure.cause), "busy");
-  EXPECT_EQ(failure.holder, testing::ProcessAsHolder(child));
+  EXPECT_EQ(failure.holder, testing::ProcessAsHolder(child.pid()));
   EXPECT_EQ(failure.words,
-            "Порт занят другой программой: " + testing::ProcessAsHolder(child) + ".");
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+            "Порт занят другой программой: " + testing::ProcessAsHolder(child.pid()) + ".");
+  child.Stop();
 
   if (::access("/var/lock", W_OK) == 0) {
-    const std::string lockFile = "/var/lock/LCK.." + pty.SlavePath().substr(5).replace(3, 1, "_");
+    const std::string lockFile = testing::LockFileOf(pty.SlavePath());
     std::ofstream(lockFile) << std::setw(10) << ::getppid() << '\n';  // a process that lives on
     failure = {};
     EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
