@@ -11,7 +11,6 @@
 #include "dialog_template/control_ids.h"
 #include "files/layout_diff.h"
 #include "layout/catalogue.h"
-#include "layout/line_texts.h"
 #include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/layout_exchange.h"
@@ -19,18 +18,6 @@
 namespace tavik {
 
 namespace {
-
-// A parameter code as a converter's lists name it: Ia (5).
-Text CodeText(int converter, int code) {
-  const auto family = FamilyOfConverter(converter);
-  if (!family || code < 0 || code > 255)
-    return std::to_string(code);
-  const int item = ItemOfCode(*family, static_cast<std::uint8_t>(code));
-  const bool named = item > 0 || code == kEmptyCode;
-  if (!named)
-    return Utf8ToCp1251(UnnamedCodeText(code));
-  return Text(NamesOf(*family)[static_cast<std::size_t>(item)]) + " (" + std::to_string(code) + ")";
-}
 
 // A converter by its list name; a family the catalogue does not know by its number.
 Text ConverterText(std::optional<int> position, int family) {
@@ -49,10 +36,10 @@ Text DifferenceLine(const PanelLayout& written, const ReadReply& read,
     return Utf8ToCp1251(DescribeDifference(difference, Language::kRussian));
   const bool family = difference.field == Field::kFamily;
   const Text was = family ? ConverterText(written.converter, difference.written)
-                          : CodeText(written.converter, difference.written);
-  const Text now =
-      family ? ConverterText(readConverter, read.family)
-             : CodeText(readConverter.value_or(written.converter), difference.read.value_or(-1));
+                          : Utf8ToCp1251(NamedCode(written.converter, difference.written));
+  const Text now = family ? ConverterText(readConverter, read.family)
+                          : Utf8ToCp1251(NamedCode(readConverter.value_or(written.converter),
+                                                   difference.read.value_or(-1)));
   return Utf8ToCp1251(
       DescribeDifference(difference, Language::kRussian, Cp1251ToUtf8(was), Cp1251ToUtf8(now)));
 }

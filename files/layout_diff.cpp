@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "files/layout_file.h"
+#include "layout/catalogue.h"
+#include "layout/line_texts.h"
+#include "text/cp1251.h"
 
 namespace tavik {
 
@@ -20,10 +23,32 @@ constexpr Words kFieldWords[] = {
 constexpr Words kDifferenceWords = {"%1: записано %2, прочитано %3", "%1: written %2, read %3"};
 constexpr Words kNeitherThreeNorEight = {"ни 3, ни 8", "neither 3 nor 8"};
 
+// What a code means under a family: the parameter's name, or for a code the family has no name
+// for, that code.
+std::string Meaning(ConverterFamily family, int code) {
+  const int item = ItemOfCode(family, static_cast<std::uint8_t>(code));
+  if (item > 0 || code == kEmptyCode)
+    return Cp1251ToUtf8(NamesOf(family)[static_cast<std::size_t>(item)]);
+  return UnnamedCodeText(code);
+}
+
 }  // namespace
 
 std::string_view NeitherThreeNorEight(Language language) {
   return In(kNeitherThreeNorEight, language);
+}
+
+bool LinesDifferInMeaning(const PanelLayout& written, const ReadReply& read) {
+  const auto family = FamilyOfConverter(written.converter);
+  return family && ConverterOfFamily(read.family) && static_cast<int>(*family) != read.family;
+}
+
+std::string NamedCode(std::optional<int> converter, int code) {
+  const auto family = converter ? FamilyOfConverter(*converter) : std::nullopt;
+  if (!family || code < 0 || code > 255)
+    return std::to_string(code);
+  const std::string meaning = Meaning(*family, code);
+  return meaning == UnnamedCodeText(code) ? meaning : meaning + " (" + std::to_string(code) + ")";
 }
 
 std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const ReadReply& read) {
@@ -38,6 +63,7 @@ std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const Read
   differs(Field::kTime, written.time, read.time);
   differs(Field::kScreens, written.screens, read.screens);
   differs(Field::kLines, written.lines, read.lines);
+  const bool byMeaning = LinesDifferInMeaning(written, read);
   // Lines beyond what both hold are already told by the counts above.
   const int screens = std::min(written.screens, read.screens);
   const int lines = std::min(written.lines, read.codeLines);
@@ -45,7 +71,10 @@ std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const Read
     for (int l = 0; l < lines; ++l) {
       const auto was = written.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)];
       const auto now = read.codes[static_cast<std::size_t>(s)][static_cast<std::size_t>(l)];
-      if (was != now) {
+      const bool apart = byMeaning ? Meaning(*FamilyOfConverter(written.converter), was) !=
+                                         Meaning(static_cast<ConverterFamily>(read.family), now)
+                                   : was != now;
+      if (apart) {
         diffs.push_back(
             {.field = Field::kLine, .screen = s, .line = l, .written = was, .read = now});
       }

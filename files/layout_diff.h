@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/layout_codec.h"
@@ -21,9 +22,17 @@ struct LayoutDifference {
   std::optional<int> read;  // nullopt only for kLines: the panel's byte is neither 3 nor 8
 };
 
-// One entry per differing field: converter family, time, screens, lines, and the code of each
-// line both layouts hold. Empty when they agree.
+// One entry per differing field: converter family, time, screens, lines, and each line both
+// layouts hold. Empty when they agree. Lines are compared by their codes; when the two sides'
+// families differ, a code means another parameter on each side, and lines are compared by what
+// they mean: the name each side's lists give the code (LinesDifferInMeaning).
 std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const ReadReply& read);
+// Whether the two sides' lines are to be compared by their meaning rather than their codes.
+bool LinesDifferInMeaning(const PanelLayout& written, const ReadReply& read);
+
+// A code as the converter's lists name it, UTF-8: "Ia (5)"; "пусто (255)"; a code the family
+// has no name for "код 40"; without a converter, or outside 0..255, the number.
+std::string NamedCode(std::optional<int> converter, int code);
 
 // A difference in words, its values as the caller words them: "Экран 2, строка 5: записано Ia
 // (5), прочитано Ib (6)"; in English the field is the layout file's, "layout[1][4]: written 5,

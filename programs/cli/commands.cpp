@@ -141,8 +141,18 @@ int WriteCommand(const WriteOptions& options, Context& context) {
   if (!read)
     return exitCode;
   const auto diffs = DiffLayouts(*layout, *read);
-  for (const auto& diff : diffs)
-    context.out << DescribeDifference(diff) << '\n';
+  // Where the families differ, a line's code means another parameter on each side: name them.
+  const bool byMeaning = LinesDifferInMeaning(*layout, *read);
+  for (const auto& diff : diffs) {
+    if (byMeaning && diff.field == LayoutDifference::Field::kLine) {
+      context.out << DescribeDifference(
+                         diff, Language::kEnglish, NamedCode(layout->converter, diff.written),
+                         NamedCode(ConverterOfFamily(read->family), diff.read.value_or(-1)))
+                  << '\n';
+    } else {
+      context.out << DescribeDifference(diff) << '\n';
+    }
+  }
   return diffs.empty() ? kExitOk : kExitMismatch;
 }
 

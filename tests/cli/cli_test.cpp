@@ -150,6 +150,8 @@ TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {
   PanelAnswers(Hex("80 6E 08 00 05 01 08") + Bytes(32, 0));
   EXPECT_EQ(Run({"write", "--verify", "--port", kPort, kExamples + "/pellan.json"}), kExitMismatch);
   EXPECT_NE(out.str().find("converter family: written 2, read 0\n"), std::string::npos);
+  // The same code is another parameter under each family: the lines are named, and differ.
+  EXPECT_NE(out.str().find("layout[0][0]: written Ibat (0), read Ua (0)\n"), std::string::npos);
   EXPECT_NE(out.str().find("screens: written 1, read 2\nlines: written 3, read 8\n"),
             std::string::npos);
 

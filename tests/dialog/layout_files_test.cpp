@@ -314,10 +314,14 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
        "Время индикации, с: записано 5, прочитано 7\n"
        "Экран 1, строка 2: записано Ubat (1), прочитано Qbat (2)",
        "Error!"},
+      // Under another family the same code is another parameter: every line is compared by
+      // what it means, the two whose codes agree included.
       {"a panel that holds another converter's family",
        {Hex("06"), Hex("06"), Hex("80 6E 0A 00 05 00 03 00 00 00 01 00 05 00 00")},
        "Запись прошла, но панель хранит другое:\n"
        "Преобразователь: записано Pellan, прочитано KR4xx\n"
+       "Экран 1, строка 1: записано Ibat (0), прочитано Ua (0)\n"
+       "Экран 1, строка 2: записано Ubat (1), прочитано Ub (1)\n"
        "Экран 1, строка 3: записано Qbat (2), прочитано Ia (5)",
        "Error!"},
       {"a panel that answers with a family no converter has",
