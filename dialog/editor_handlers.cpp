@@ -7,6 +7,7 @@
 #include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
+#include "layout/line_texts.h"
 
 namespace tavik {
 
@@ -51,9 +52,20 @@ void CTavikDlg::ShowScreen(int screen) {
   for (auto& list : m_cbLine)
     list.SetCurSel(-1);
   // An index the list does not hold leaves it without a selection; the store keeps the index.
+  // A code the list cannot show, one beyond this model's list or one its family has no
+  // parameter for (stored as "пусто"'s index), shows its number rather than another parameter.
+  const auto family = FamilyOfConverter(position);
   for (int line = 0; line < kMaxLines; ++line) {
     const auto l = static_cast<std::size_t>(line);
-    m_cbLine[l].SetCurSel(g_screenItems[static_cast<std::size_t>(screen)][l]);
+    const auto s = static_cast<std::size_t>(screen);
+    const int item = g_screenItems[s][l];
+    const std::uint8_t code = g_screenCodes[s][l];
+    const bool unknown =
+        family && item == 0 && code != kEmptyCode && ItemOfCode(*family, code) == 0;
+    m_cbLine[l].SetCurSel(unknown ? -1 : item);
+    const int count = m_cbLine[l].GetCount();
+    const bool unshown = count > 0 && (unknown || item >= count);
+    m_cbLine[l].SetCueBanner(unshown ? Utf8ToCp1251(UnnamedCodeText(code)) : Text());
   }
   m_nScreen = screen;
 }

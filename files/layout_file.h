@@ -7,7 +7,7 @@
 // Each line is a parameter name offered by the converter's line lists (UTF-8, "пусто" included)
 // or a code 0..255. A code the converter's lists do not offer is refused, as the window cannot
 // select it; a code its family does not know at all is kept as it stands (the window shows such a
-// line as "пусто").
+// line by its number, "код 200").
 #pragma once
 
 #include <cstddef>

@@ -121,6 +121,14 @@ Text QtWindow::GetItemTip(ControlId list, int index) const {
   return ToCp1251(combo->itemData(index, Qt::ToolTipRole).toString());
 }
 
+void QtWindow::SetCueBanner(ControlId list, const Text& cue) {
+  Combo(At(list).widget)->setPlaceholderText(FromCp1251(cue));
+}
+
+Text QtWindow::GetCueBanner(ControlId list) const {
+  return ToCp1251(Combo(At(list).widget)->placeholderText());
+}
+
 // --- Buttons --------------------------------------------------------------------------------
 
 void QtWindow::SetCheck(ControlId button, bool checked) {

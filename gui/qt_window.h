@@ -43,6 +43,8 @@ class QtWindow final : public Window {
   Text GetLBText(ControlId list, int index) const override;
   void SetItemTip(ControlId list, int index, const Text& tip) override;
   Text GetItemTip(ControlId list, int index) const override;
+  void SetCueBanner(ControlId list, const Text& cue) override;
+  Text GetCueBanner(ControlId list) const override;
   void SetCheck(ControlId button, bool checked) override;
   bool GetCheck(ControlId button) const override;
   bool HasControl(ControlId control) const override;

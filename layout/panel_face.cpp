@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "layout/catalogue.h"
 #include "layout/line_texts.h"
 #include "text/cp1251.h"
 
@@ -10,8 +11,13 @@ namespace tavik {
 
 namespace {
 
+// A code the family has no parameter for goes out as "пусто" with its code kept (TextsOfCode);
+// on the face it is shown by its number, as a code the lists do not offer is.
 FaceLine LineOf(int converter, std::uint8_t code) {
-  if (const auto texts = TextsOfCode(converter, code))
+  const auto texts = TextsOfCode(converter, code);
+  const auto family = FamilyOfConverter(converter);
+  const bool named = code == kEmptyCode || (family && ItemOfCode(*family, code) > 0);
+  if (texts && named)
     return {.code = code, .name = Cp1251ToUtf8(texts->name), .unit = Cp1251ToUtf8(texts->unit)};
   return {.code = code, .name = UnnamedCodeText(code), .unit = "", .offered = false};
 }

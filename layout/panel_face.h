@@ -35,8 +35,8 @@ struct PanelFace {
 };
 
 // The face of `layout`. Counts outside the panel's bounds are held to them, and a code no list
-// offers is shown by its number ("код 40"), so that any layout, even one a write would refuse,
-// has a face.
+// offers, or one the family has no parameter for, is shown by its number ("код 40"), so that any
+// layout, even one a write would refuse, has a face and no line passes for another.
 PanelFace FaceOf(const PanelLayout& layout);
 
 }  // namespace tavik

@@ -44,6 +44,7 @@ class ComboBox : public ControlRef {
   int GetCount() const { return W().GetCount(Id()); }
   Text GetLBText(int index) const { return W().GetLBText(Id(), index); }
   void SetItemTip(int index, const Text& tip) { W().SetItemTip(Id(), index, tip); }
+  void SetCueBanner(const Text& cue) { W().SetCueBanner(Id(), cue); }
 };
 
 class Button : public ControlRef {

@@ -50,6 +50,10 @@ class Window {
   // The text shown while the pointer rests on an item (empty: none); it goes with the item.
   virtual void SetItemTip(ControlId list, int index, const Text& tip) = 0;
   virtual Text GetItemTip(ControlId list, int index) const = 0;  // empty for a missing index
+  // The text a combo box shows in place of an item while none is selected (the cue banner;
+  // empty: none). Emptying the list keeps it.
+  virtual void SetCueBanner(ControlId list, const Text& cue) = 0;
+  virtual Text GetCueBanner(ControlId list) const = 0;
 
   // Radio buttons and check boxes. Setting a check raises no notification.
   virtual void SetCheck(ControlId button, bool checked) = 0;

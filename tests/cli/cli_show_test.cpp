@@ -91,6 +91,23 @@ TEST_F(Show, PrintsTheFaceOfEachExampleLayout) {
   }
 }
 
+// Codes the family has no parameter for go out as they stand, and show by their numbers, never
+// as the empty line.
+constexpr std::string_view kUnknownCodes =
+    R"({"converter": "DCM-2", "time": 2, "screens": 1, "lines": 3, "layout": [[200, 77, "Udc1"]]})";
+
+TEST_F(Show, ShowsACodeTheFamilyDoesNotKnowByItsNumber) {
+  in.str(std::string(kUnknownCodes));
+  ASSERT_EQ(Run({"show", "-"}), kExitOk) << err.str();
+  EXPECT_EQ(out.str(),
+            "converter DCM-2, time 2 s, 3 lines, 1 screen\n"
+            "\n"
+            "screen 1/1\n"
+            "  1  код 200\n"
+            "  2  код 77\n"
+            "  3  Udc1     V\n");
+}
+
 TEST_F(Show, ReadsStandardInputAsAFile) {
   in.str(FileText(kExamples + "/pellan.json"));
   ASSERT_EQ(Run({"show", "-"}), kExitOk) << err.str();
@@ -136,11 +153,16 @@ TEST_F(Show, RefusesWhatAWriteRefuses) {
 
 using Face = std::vector<std::vector<std::pair<std::string, std::string>>>;
 
+// The words of a line, a code shown by its number ("код 200") taken as one.
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
-  for (std::string word; in >> word;)
-    words.push_back(word);
+  for (std::string word; in >> word;) {
+    if (!words.empty() && words.back() == "код")
+      words.back() += " " + word;
+    else
+      words.push_back(word);
+  }
   return words;
 }
 
@@ -180,7 +202,9 @@ Face FacePutUp(const std::string& monitor) {
         face.emplace_back();
     } else if (taking && line.rfind("   ", 0) == 0) {
       const auto words = Words(line);
-      face.back().emplace_back(words.at(0), words.size() > 2 ? words[2] : "");
+      // A code shown by its number has no reading and no unit.
+      const bool number = words.at(0).starts_with("код ");
+      face.back().emplace_back(words.at(0), !number && words.size() > 2 ? words[2] : "");
     } else {
       taking = false;
     }
@@ -206,10 +230,13 @@ TEST(ShowProgram, ShowsWhatThePanelPutsUpAfterAWriteOfTheSameFile) {
     ::usleep(10'000);
   ASSERT_TRUE(std::filesystem::is_symlink(link));
 
+  const auto unknownCodes = std::filesystem::path(::testing::TempDir()) /
+                            ("tavik-show-test-codes-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(unknownCodes) << kUnknownCodes;
   // Pellan first, so that the start-up layout is written over a different one.
-  for (const std::string name : {"pellan.json", "startup.json"}) {
-    SCOPED_TRACE(name);
-    const std::string file = kExamples + "/" + name;
+  for (const std::string& file :
+       {kExamples + "/pellan.json", kExamples + "/startup.json", unknownCodes.string()}) {
+    SCOPED_TRACE(file);
     const auto show = ToolProcess({TAVIK_CLI_PATH, "show", file}).Finish();
     ASSERT_EQ(show.exitCode, 0) << show.err;
     const Face expected = FaceShown(show.out);
@@ -231,6 +258,7 @@ TEST(ShowProgram, ShowsWhatThePanelPutsUpAfterAWriteOfTheSameFile) {
   ::kill(panel.pid(), SIGTERM);
   EXPECT_EQ(panel.Finish().exitCode, 0);
   std::filesystem::remove(monitor);
+  std::filesystem::remove(unknownCodes);
 }
 
 }  // namespace

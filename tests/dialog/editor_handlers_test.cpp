@@ -187,12 +187,15 @@ TEST_F(LayoutEditor, NoConverterSelectedLeavesTheListsEmptyAndRecomputesNothing)
   EXPECT_EQ(g_screenCodes[0][0], 20);
 }
 
-// A code shown under a converter: the list index it gets and what the line list then shows.
+// A code shown under a converter: the list index it gets and what the line list then shows. A
+// code the list cannot show, one beyond it or one the family has no parameter for, is shown by
+// its number and leaves the list without a selection.
 struct CodeShown {
   int position;
   std::uint8_t code;
   std::uint8_t item;
-  const char* shown;  // "" when the list does not hold the index
+  const char* shown;
+  bool selected = true;
 };
 
 class CodeUnderConverter : public LayoutEditor, public ::testing::WithParamInterface<CodeShown> {};
@@ -203,18 +206,20 @@ TEST_P(CodeUnderConverter, GetsTheListIndexOfItsFamily) {
   ChooseConverter(c.position);
   EXPECT_EQ(g_screenItems[0][0], c.item);
   EXPECT_EQ(ShownLines()[0], c.shown);
-  EXPECT_EQ(window.GetCurSel(res::LineList(0)), *c.shown ? c.item : -1);
+  EXPECT_EQ(window.GetCurSel(res::LineList(0)), c.selected ? c.item : -1);
   EXPECT_EQ(g_screenCodes[0][0], c.code) << "showing never changes a code";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CodeUnderConverter,
-    ::testing::Values(CodeShown{kKr1xx, 20, 21, ""},  // beyond 15 entries
+    ::testing::Values(CodeShown{kKr1xx, 20, 21, "код 20", false},  // beyond 15 entries
                       CodeShown{kKr1xx, 13, 14, "Ucp"}, CodeShown{kKr4xx, 37, 38, "DPF"},
-                      CodeShown{kKr4xx, 38, 0, "пусто"}, CodeShown{kDcm2, 34, 35, "ETA"},
-                      CodeShown{kDcm2, 35, 0, "пусто"}, CodeShown{kDcm2, 36, 0, "пусто"},
-                      CodeShown{kDcm2, 37, 0, "пусто"}, CodeShown{kPellan, 2, 3, "Qbat"},
-                      CodeShown{kPellan, 3, 0, "пусто"}, CodeShown{kKr4xx, 255, 0, "пусто"}));
+                      CodeShown{kKr4xx, 38, 0, "код 38", false}, CodeShown{kDcm2, 34, 35, "ETA"},
+                      CodeShown{kDcm2, 35, 0, "код 35", false},
+                      CodeShown{kDcm2, 36, 0, "код 36", false},
+                      CodeShown{kDcm2, 37, 0, "код 37", false}, CodeShown{kPellan, 2, 3, "Qbat"},
+                      CodeShown{kPellan, 3, 0, "код 3", false},
+                      CodeShown{kKr4xx, 255, 0, "пусто"}));
 
 // --- Which lines a screen button recomputes ---------------------------------------------------
 

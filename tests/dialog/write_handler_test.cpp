@@ -204,7 +204,7 @@ TEST_F(WriteExchange, CodeTheFamilyDoesNotKnowGoesOutAsEmptyWithItsCode) {
   ASSERT_TRUE(harness.UserSelect(res::LineList(0), 36));  // "DPFb", code 35
   ASSERT_TRUE(
       harness.UserSelect(res::kConverterList, PositionOfModel("DCM-2")));  // DCM-2 has no code 35
-  ASSERT_EQ(window.GetCurSel(res::LineList(0)), 0);  // the line shows "пусто"
+  ASSERT_EQ(ShownLines()[0], "код 35");  // by its number, never as the empty line
   PanelAnswers({Hex("06")});
   ASSERT_TRUE(harness.UserClick(res::kWriteButton));
   ASSERT_EQ(line->writes.size(), 2u);

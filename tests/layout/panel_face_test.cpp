@@ -77,14 +77,15 @@ TEST(PanelFace, EachLineShowsTheTextsItsCodeCarriesInUtf8) {
       {"DCM-2", 0, "Udc1", "V", true},
       {"DCM-2", 34, "ETA", "%", true},
       {"Pellan", 2, "Qbat", "Ah", true},
-      // The empty line, and a code the family does not know, go out as "пусто" with a blank.
+      // The empty line goes out as "пусто" with a blank; a code the family does not know goes
+      // out so too, but the face shows it by its number, never as the empty line.
       {"KR4xx", kEmptyCode, "пусто", " ", true},
       {"KR1xx", kEmptyCode, "пусто", " ", true},
       {"DCM-2", kEmptyCode, "пусто", " ", true},
       {"Pellan", kEmptyCode, "пусто", " ", true},
-      {"KR4xx", 38, "пусто", " ", true},
-      {"KR1xx", 200, "пусто", " ", true},
-      {"Pellan", 3, "пусто", " ", true},
+      {"KR4xx", 38, "код 38", "", false},
+      {"KR1xx", 200, "код 200", "", false},
+      {"Pellan", 3, "код 3", "", false},
       // No converter at all: nothing is offered.
       {"", 0, "код 0", "", false},
   };

@@ -236,7 +236,8 @@ TEST(PanelDisplay, DrawsTheSharedFaceOfTheCodesHeld) {
   const Case cases[] = {
       {"battery", 2, {0, 1, 2}, {"Ibat", "Ubat", "Qbat"}, {"A", "V", "Ah"}},
       {"two-channel", 1, {34, 0, 255}, {"ETA", "Udc1", "пусто"}, {"%", "V", ""}},
-      {"three-phase", 0, {29, 37, 200}, {"F", "DPF", "пусто"}, {"Hz", "", ""}},
+      // A code the family has no parameter for came as "пусто"; the face shows its number.
+      {"three-phase", 0, {29, 37, 200}, {"F", "DPF", "код 200"}, {"Hz", "", ""}},
       {"a family no converter has", 7, {0, 1, 255}, {"код 0", "код 1", "код 255"}, {"", "", ""}},
   };
   for (const auto& c : cases) {

@@ -42,7 +42,8 @@ std::vector<WireLine> LinesOnTheWire(const Bytes& names, const Bytes& units) {
 }
 
 // Every code 0..255 on every converter, in both line modes: what goes out is what the face shows,
-// and what cannot go out the face says is not offered.
+// but for a code the family has no parameter for; what cannot go out the face says is not
+// offered.
 TEST(FaceOnTheWire, EveryLineCarriesTheNameAndUnitItsFaceShows) {
   for (int converter = 0; converter < kConverterCount; ++converter) {
     for (const int lines : {3, kMaxLines}) {
@@ -62,11 +63,22 @@ TEST(FaceOnTheWire, EveryLineCarriesTheNameAndUnitItsFaceShows) {
         }
         const auto wire = LinesOnTheWire(NamesPayload(layout), UnitsPayload(layout));
         ASSERT_EQ(wire.size(), 2 * static_cast<std::size_t>(lines));
+        // A code the family has no parameter for goes out as "пусто" with its code kept; the
+        // face shows it by its number, never as the empty line.
+        const auto family = *FamilyOfConverter(converter);
+        const bool unknown =
+            code != kEmptyCode && ItemOfCode(family, static_cast<std::uint8_t>(code)) == 0;
         for (std::size_t at = 0; at < wire.size(); ++at) {
           const FaceLine& shown = face.screens[at / static_cast<std::size_t>(lines)].lines.at(
               at % static_cast<std::size_t>(lines));
-          EXPECT_TRUE(shown.offered);
           EXPECT_EQ(wire[at].code, shown.code);
+          if (unknown) {
+            EXPECT_FALSE(shown.offered);
+            EXPECT_EQ(shown.name, "код " + std::to_string(code));
+            EXPECT_EQ(Cp1251ToUtf8(wire[at].name), "пусто");
+            continue;
+          }
+          EXPECT_TRUE(shown.offered);
           EXPECT_EQ(Cp1251ToUtf8(wire[at].name), shown.name);
           EXPECT_EQ(Cp1251ToUtf8(wire[at].unit), shown.unit);
         }

@@ -36,12 +36,15 @@ class DialogFixture : public ::testing::Test {
   // The ports the system lists when the dialog starts; none by default.
   virtual void AddPorts() {}
 
-  // The text each line list shows, in UTF-8; "" for a list without a selection.
+  // The text each line list shows, in UTF-8: its selection, or without one its cue ("код 200"),
+  // or "".
   std::vector<std::string> ShownLines() const {
     std::vector<std::string> shown;
     for (int line = 0; line < res::kLineCount; ++line) {
       const ControlId list = res::LineList(line);
-      shown.push_back(Cp1251ToUtf8(window.GetLBText(list, window.GetCurSel(list))));
+      const int selected = window.GetCurSel(list);
+      shown.push_back(Cp1251ToUtf8(selected >= 0 ? window.GetLBText(list, selected)
+                                                 : window.GetCueBanner(list)));
     }
     return shown;
   }

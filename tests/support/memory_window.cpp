@@ -93,6 +93,14 @@ Text MemoryWindow::GetItemTip(ControlId list, int index) const {
   return c.tips[static_cast<std::size_t>(index)];
 }
 
+void MemoryWindow::SetCueBanner(ControlId list, const Text& cue) {
+  At(list).cue = cue;
+}
+
+Text MemoryWindow::GetCueBanner(ControlId list) const {
+  return At(list).cue;
+}
+
 void MemoryWindow::SetCheck(ControlId button, bool checked) {
   At(button).checked = checked;
 }

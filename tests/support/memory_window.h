@@ -41,6 +41,8 @@ class MemoryWindow : public Window {
   Text GetLBText(ControlId list, int index) const override;
   void SetItemTip(ControlId list, int index, const Text& tip) override;
   Text GetItemTip(ControlId list, int index) const override;
+  void SetCueBanner(ControlId list, const Text& cue) override;
+  Text GetCueBanner(ControlId list) const override;
   void SetCheck(ControlId button, bool checked) override;
   bool GetCheck(ControlId button) const override;
   bool HasControl(ControlId control) const override;
@@ -105,6 +107,7 @@ class MemoryWindow : public Window {
     res::ControlKind kind = res::ControlKind::kLabel;
     std::vector<Text> items;
     std::vector<Text> tips;  // one for each item
+    Text cue;
     int selection = -1;
     bool checked = false;
     bool enabled = true;

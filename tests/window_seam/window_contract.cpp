@@ -166,6 +166,20 @@ TEST_P(WindowContract, ItemTipsGoWithTheirItems) {
   EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 
+TEST_P(WindowContract, TheCueBannerStaysWhateverTheListHolds) {
+  EXPECT_EQ(window().GetCueBanner(kList), "") << "none until one is set";
+  window().SetCueBanner(kList, "\xea\xee\xe4 200");  // "код 200"
+  for (const char* item : {"a", "b"})
+    window().AddString(kList, item);
+  window().SetCurSel(kList, 1);
+  EXPECT_EQ(window().GetCueBanner(kList), "\xea\xee\xe4 200");
+  window().ResetContent(kList);
+  EXPECT_EQ(window().GetCueBanner(kList), "\xea\xee\xe4 200") << "emptying keeps it";
+  window().SetCueBanner(kList, "");
+  EXPECT_EQ(window().GetCueBanner(kList), "");
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
 // --- Radio buttons and check boxes ------------------------------------------------------------
 
 TEST_P(WindowContract, SetCheckRaisesNoClickAndCanClearEveryButton) {
