@@ -22,7 +22,6 @@
 #include "gui/exchange_log_file.h"
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
-#include "gui/window_placement.h"
 #include "gui/window_words.h"
 #include "protocol/exchange_log.h"
 
@@ -104,22 +103,11 @@ void ExchangeLogWindow::Opened() {
 }
 
 void ExchangeLogWindow::PlaceBesideDialog() {
-  const QRect dialogFrame = dialog_.frameGeometry();
-  const QRect dialogInside = dialog_.geometry();
-  // This window's frame will be as wide as the dialog's.
-  const QMargins frame(
-      dialogInside.left() - dialogFrame.left(), dialogInside.top() - dialogFrame.top(),
-      dialogFrame.right() - dialogInside.right(), dialogFrame.bottom() - dialogInside.bottom());
   const int column = QFontMetrics(view_->font()).horizontalAdvance(QLatin1Char('0'));
   const QMargins margins = layout()->contentsMargins();
   const int besideText = view_->verticalScrollBar()->sizeHint().width() + margins.left() +
-                         margins.right() + 2 * view_->frameWidth() + frame.left() + frame.right();
-  const QSize frameSize(column * kColumns + besideText, dialogFrame.height());
-  const QRect placed =
-      BesideOnScreen(dialogFrame, frameSize, column * kNarrowestColumns + besideText,
-                     dialog_.screen()->availableGeometry());
-  resize(placed.size().shrunkBy(frame));
-  move(placed.topLeft());
+                         margins.right() + 2 * view_->frameWidth();
+  SizeAndPlace(column * kColumns + besideText, column * kNarrowestColumns + besideText);
 }
 
 void ExchangeLogWindow::SaveChosen() {

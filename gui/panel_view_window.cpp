@@ -17,7 +17,6 @@
 
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
-#include "gui/window_placement.h"
 #include "gui/window_words.h"
 #include "layout/screen_cycle.h"
 
@@ -98,17 +97,8 @@ void PanelViewWindow::Redraw() {
 }
 
 void PanelViewWindow::PlaceBesideDialog() {
-  const QRect dialogFrame = dialog_.frameGeometry();
-  const QRect dialogInside = dialog_.geometry();
-  const QMargins frame(
-      dialogInside.left() - dialogFrame.left(), dialogInside.top() - dialogFrame.top(),
-      dialogFrame.right() - dialogInside.right(), dialogFrame.bottom() - dialogInside.bottom());
-  // As tall as the dialog and wide enough for three screens a row at the dialog's text size.
-  const QSize frameSize(kFirstWidth + frame.left() + frame.right(), dialogFrame.height());
-  const QRect placed =
-      BesideOnScreen(dialogFrame, frameSize, kNarrowest, dialog_.screen()->availableGeometry());
-  resize(placed.size().shrunkBy(frame));
-  move(placed.topLeft());
+  // Wide enough for three screens a row at the dialog's text size.
+  SizeAndPlace(kFirstWidth, kNarrowest);
 }
 
 SheetContent PanelViewWindow::Sheet() const {

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QVariant>
+#include <algorithm>
 
 #include "gui/window_placement.h"
 
@@ -24,6 +27,25 @@ QList<QRect> ScreenAreas() {
   for (const QScreen* screen : QGuiApplication::screens())
     areas.append(screen->geometry());
   return areas;
+}
+
+QList<QRect> AvailableAreas() {
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens())
+    areas.append(screen->availableGeometry());
+  return areas;
+}
+
+// When each of the program's windows was last brought forward (shown, activated, raised): a
+// window brought forward later lies over an earlier one where the two meet.
+quint64 g_forwardCount = 0;
+
+void NoteBroughtForward(QWidget& window) {
+  window.setProperty("tavikBroughtForward", ++g_forwardCount);
+}
+
+quint64 BroughtForward(const QWidget& window) {
+  return window.property("tavikBroughtForward").toULongLong();
 }
 
 bool IsUsersInputEvent(const QEvent& event) {
@@ -55,6 +77,43 @@ SideWindow::SideWindow(QWidget& dialog, QSettings* settings, const QString& titl
   toggle_->setShortcutContext(Qt::WindowShortcut);
   connect(toggle_, &QAction::triggered, this, [this] { Toggle(); });
   addAction(toggle_);
+  dialog_.installEventFilter(this);  // to know when the dialog comes forward
+}
+
+QList<QRect> SideWindow::OthersOpen() const {
+  QList<QRect> frames;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != this && window->isVisible() && dynamic_cast<SideWindow*>(window) != nullptr)
+      frames.append(window->frameGeometry());
+  }
+  return frames;
+}
+
+void SideWindow::SizeAndPlace(int width, int narrowest) {
+  const QRect dialogFrame = dialog_.frameGeometry();
+  const QRect dialogInside = dialog_.geometry();
+  // This window's frame will be as wide as the dialog's.
+  const QMargins frame(
+      dialogInside.left() - dialogFrame.left(), dialogInside.top() - dialogFrame.top(),
+      dialogFrame.right() - dialogInside.right(), dialogFrame.bottom() - dialogInside.bottom());
+  const int sides = frame.left() + frame.right();
+  narrowest = std::max(narrowest, minimumSizeHint().width());
+  const QRect placed =
+      PlaceBeside(dialogFrame, OthersOpen(), QSize(width + sides, dialogFrame.height()),
+                  narrowest + sides, dialog_.screen()->availableGeometry());
+  resize(placed.size().shrunkBy(frame));
+  move(placed.topLeft());
+}
+
+bool SideWindow::Covered() const {
+  const QRect frame = frameGeometry();
+  const quint64 mine = BroughtForward(*this);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != this && window->isVisible() && window->frameGeometry().intersects(frame) &&
+        BroughtForward(*window) > mine)
+      return true;
+  }
+  return false;
 }
 
 void SideWindow::JoinDialogMenu(bool afterSeparator) {
@@ -74,7 +133,14 @@ void SideWindow::WatchUserInput(QObject& part) {
 void SideWindow::Open() {
   if (isVisible())
     return;
-  if (!placed_) {
+  // Placed anew where its last place would now cover the dialog or a window opened since.
+  QList<QRect> taken = OthersOpen();
+  if (dialog_.isVisible())
+    taken.append(dialog_.frameGeometry());
+  const QRect frame = frameGeometry();
+  const bool covers = std::any_of(taken.begin(), taken.end(),
+                                  [&frame](const QRect& other) { return other.intersects(frame); });
+  if (!placed_ || covers) {
     PlaceBesideDialog();
     placed_ = true;
   }
@@ -87,20 +153,34 @@ void SideWindow::Open() {
 }
 
 void SideWindow::Toggle() {
-  if (isVisible()) {
-    hide();
-  } else {
+  if (!isVisible()) {
     Open();
+  } else if (Covered()) {
+    raise();
+    NoteBroughtForward(*this);
+  } else {
+    hide();
   }
 }
 
 void SideWindow::RestoreRemembered() {
   if (settings_ == nullptr)
     return;
-  const QRect geometry = settings_->value(group_ + QStringLiteral("/geometry")).toRect();
-  if (geometry.isValid() && ShowsOnAScreen(geometry, ScreenAreas())) {
-    setGeometry(geometry);
-    placed_ = true;
+  // A place kept at another screen size or scale is held to the screens present, and given up
+  // where it would now cover the dialog or a window beside it.
+  const QRect remembered = settings_->value(group_ + QStringLiteral("/geometry")).toRect();
+  if (remembered.isValid() && ShowsOnAScreen(remembered, ScreenAreas())) {
+    const QRect geometry = ClampedToScreens(remembered, AvailableAreas());
+    QList<QRect> taken = OthersOpen();
+    if (dialog_.isVisible())
+      taken.append(dialog_.frameGeometry());
+    const bool covers = std::any_of(taken.begin(), taken.end(), [&geometry](const QRect& frame) {
+      return frame.intersects(geometry);
+    });
+    if (!covers) {
+      setGeometry(geometry);
+      placed_ = true;
+    }
   }
   if (settings_->value(group_ + QStringLiteral("/open")).toBool())
     Open();
@@ -118,12 +198,15 @@ void SideWindow::Remember() {
 bool SideWindow::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
+      NoteBroughtForward(*this);
+      [[fallthrough]];
     case QEvent::Hide:
       toggle_->setChecked(isVisible());
       if (!isVisible())
         keepActive_ = nullptr;
       break;
     case QEvent::WindowActivate:
+      NoteBroughtForward(*this);
       // Some window systems activate every window shown: that activation goes back.
       if (keepActive_ && keepActive_->isVisible())
         keepActive_->activateWindow();
@@ -138,6 +221,11 @@ bool SideWindow::event(QEvent* event) {
 }
 
 bool SideWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &dialog_) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+      NoteBroughtForward(dialog_);
+    return QWidget::eventFilter(watched, event);
+  }
   if (IsUsersInputEvent(*event))
     keepActive_ = nullptr;
   return QWidget::eventFilter(watched, event);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -24,7 +26,11 @@ class SideWindow : public QWidget {
   // Shows the window, beside the dialog the first time, without taking the focus from the
   // window that has it.
   void Open();
+  // The key and the menu entry: open it; close it when it is in view; raise it when another of
+  // the program's windows brought forward after it covers it.
   void Toggle();
+  // Whether a window of the program brought forward after this one lies over it.
+  bool Covered() const;
   // At start-up: where it was, and open again if it was open when the program last ended.
   void RestoreRemembered();
   // At the end of the run.
@@ -40,6 +46,11 @@ class SideWindow : public QWidget {
   void WatchUserInput(QObject& part);
   // Sizes and places the window beside the dialog, the first time it opens.
   virtual void PlaceBesideDialog() = 0;
+  // The frames of the other windows open beside the dialog, which this one is not to cover.
+  QList<QRect> OthersOpen() const;
+  // Places the window where PlaceBeside finds room, its inside `width` wide (no narrower than
+  // `narrowest`, nor than its widgets need) and its frame as tall as the dialog's.
+  void SizeAndPlace(int width, int narrowest);
   // Runs each time the window has just been shown.
   virtual void Opened() {}
 

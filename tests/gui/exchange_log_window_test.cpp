@@ -384,9 +384,11 @@ struct RememberedCase {
 
 TEST_F(ExchangeLogWindowTest, ItOpensAgainWhereItWasUnlessNoScreenShowsThatPlace) {
   const RememberedCase cases[] = {
-      {"open", true, QRect(60, 70, 500, 300), true},
-      {"closed", false, QRect(80, 90, 520, 310), true},
+      // Above the dialog, which stands in the middle of the screen.
+      {"open", true, QRect(60, 10, 500, 190), true},
+      {"closed", false, QRect(80, 5, 520, 180), true},
       {"open, where no screen is now", true, QRect(-4000, 70, 500, 300), false},
+      {"open, over the dialog", true, QRect(60, 70, 500, 300), false},
   };
   for (const RememberedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,8 +413,9 @@ TEST_F(ExchangeLogWindowTest, ItOpensAgainWhereItWasUnlessNoScreenShowsThatPlace
     if (c.restoredThere) {
       EXPECT_EQ(second.log.geometry(), c.geometry);
     } else {
-      EXPECT_FALSE(second.log.geometry().intersects(c.geometry));
-      EXPECT_TRUE(second.log.screen()->geometry().intersects(second.log.frameGeometry()));
+      EXPECT_NE(second.log.geometry(), c.geometry);
+      EXPECT_FALSE(second.log.frameGeometry().intersects(second.Dialog().frameGeometry()));
+      EXPECT_TRUE(second.log.screen()->geometry().contains(second.log.frameGeometry()));
     }
   }
 }

@@ -228,7 +228,7 @@ TEST_F(PanelViewWindowTest, CtrlPOpensItBesideTheDialogAndClosesItFromItself) {
 }
 
 TEST_F(PanelViewWindowTest, ItOpensAgainWhereItWasUnlessItWasClosed) {
-  const QRect where(70, 80, 540, 360);
+  const QRect where(70, 600, 540, 195);  // below the dialog, which stands in the screen's middle
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open ? "open" : "closed");
     {

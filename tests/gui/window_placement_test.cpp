@@ -70,5 +70,59 @@ TEST(BesideOnScreen, GoesBesideTheDialogRightFirstNarrowedIfNeedBeAndOverItOnlyW
       << "on the dialog's own screen";
 }
 
+struct PlaceCase {
+  const char* name;
+  QRect dialog;
+  QList<QRect> others;
+  QSize size;
+  QRect placed;
+};
+
+TEST(PlaceBeside, CoversNeitherTheDialogNorAnotherWindowWhereTheScreenHasRoom) {
+  constexpr int kNarrowest = 300;
+  const QRect log(508, 50, 600, 300);  // beside a dialog at (100, 50)
+  const PlaceCase cases[] = {
+      {"alone: as BesideOnScreen", QRect(100, 50, 400, 300), {}, QSize(600, 300), log},
+      {"the right taken, no room beside the other: below the dialog",
+       QRect(100, 50, 400, 300),
+       {log},
+       QSize(600, 300),
+       QRect(100, 358, 600, 300)},
+      {"the right taken: whole to the left of the dialog",
+       QRect(700, 50, 300, 300),
+       {QRect(1008, 50, 272, 300)},
+       QSize(600, 300),
+       QRect(92, 50, 600, 300)},
+      {"no room below: above",
+       QRect(100, 700, 400, 300),
+       {QRect(508, 700, 772, 300)},
+       QSize(600, 300),
+       QRect(100, 392, 600, 300)},
+      {"no room anywhere: as BesideOnScreen, over the other",
+       QRect(0, 0, 640, 1024),
+       {QRect(648, 0, 632, 1024)},
+       QSize(600, 300),
+       QRect(648, 0, 600, 300)},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect placed = PlaceBeside(c.dialog, c.others, c.size, kNarrowest, kLeftScreen);
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_TRUE(kLeftScreen.contains(placed));
+    EXPECT_FALSE(placed.intersects(c.dialog));
+  }
+}
+
+TEST(ClampedToScreens, HoldsAPlaceKeptElsewhereToTheScreenThatShowsMostOfIt) {
+  EXPECT_EQ(ClampedToScreens(QRect(100, 100, 600, 400), {kLeftScreen, kRightScreen}),
+            QRect(100, 100, 600, 400))
+      << "a place on a screen stays";
+  EXPECT_EQ(ClampedToScreens(QRect(900, 100, 3180, 400), {kLeftScreen, kRightScreen}),
+            QRect(1280, 100, 1920, 400))
+      << "too wide: cut to the screen that shows most of it, and moved onto it";
+  EXPECT_EQ(ClampedToScreens(QRect(1000, 900, 600, 400), {kLeftScreen}), QRect(680, 624, 600, 400))
+      << "moved in from the corner";
+}
+
 }  // namespace
 }  // namespace tavik
