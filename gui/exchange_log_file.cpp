@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "files/file_error_text.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
@@ -19,7 +20,8 @@ std::string Reason(int error, const QFileDevice& file) {
 }  // namespace
 
 QString DefaultLogFileName(const QDateTime& when) {
-  return QStringLiteral("tavik-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+  return QString::fromUtf8(words::file_names::kLog)
+             .arg(when.toString(QString::fromUtf8(words::file_names::kLogTimeFormat))) +
          QStringLiteral(".log");
 }
 

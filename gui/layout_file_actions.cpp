@@ -172,7 +172,9 @@ bool LayoutFileActions::Save() {
 bool LayoutFileActions::SaveAs() {
   const QString open = QString::fromStdString(document_.Path());
   const QString suggested =
-      open.isEmpty() ? QDir(LastFolder()).filePath(QStringLiteral("layout.json")) : open;
+      open.isEmpty() ? QDir(LastFolder())
+                           .filePath(QString::fromUtf8(words::file_names::kUnnamedLayout) + ".json")
+                     : open;
   const QString path = chooseFileToSave(window_.Dialog(), suggested);
   return !path.isEmpty() && SaveTo(path);
 }

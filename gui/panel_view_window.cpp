@@ -128,7 +128,7 @@ QString PanelViewWindow::Suggested(const QString& suffix) const {
       settings_ != nullptr ? settings_->value(kLastFolderKey).toString() : QString();
   const QString name = fileName ? QFileInfo(fileName()).completeBaseName() : QString();
   return QDir(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath())
-      .filePath((name.isEmpty() ? QString::fromUtf8(words::panel_view::kUnnamedSheet) : name) +
+      .filePath((name.isEmpty() ? QString::fromUtf8(words::file_names::kUnnamedLayout) : name) +
                 u'.' + suffix);
 }
 

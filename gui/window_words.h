@@ -9,6 +9,16 @@
 
 namespace tavik::words {
 
+// --- The names a file dialog suggests: Russian words, a space between them ---------------------
+
+namespace file_names {
+// A layout, and a sheet of it, while the layout stands in no file of its own.
+inline constexpr std::string_view kUnnamedLayout = "макет панели";
+// The exchange log: %1 when it is saved, in kLogTimeFormat (Qt's date format).
+inline constexpr std::string_view kLog = "журнал обмена %1";
+inline constexpr std::string_view kLogTimeFormat = "yyyy-MM-dd HH-mm-ss";
+}  // namespace file_names
+
 // --- Layout files: the file dialogs, and why a file is no layout file -----------------------
 
 namespace layout_files {
@@ -42,7 +52,6 @@ inline constexpr std::string_view kSavePdfTitle = "Сохранить PDF пан
 inline constexpr std::string_view kPdfFilter = "Документ PDF (*.pdf)";
 inline constexpr std::string_view kPrintTitle = "Печать макета";
 // The name a sheet's file is offered under when the layout stands in no file.
-inline constexpr std::string_view kUnnamedSheet = "макет панели";
 inline constexpr std::string_view kPrinterDidNotStart = "принтер не начал печать";
 
 // On the face of the panel, in the view and on the sheet.

@@ -20,6 +20,7 @@
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
 #include "gui/qt_window.h"
+#include "gui/russian_locale.h"
 #include "gui/stop_on_signal.h"
 #include "transports/all_ports.h"
 
@@ -105,7 +106,9 @@ int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
   const QString title = ApplicationTitle(QString::fromLocal8Bit(argc > 0 ? argv[0] : "tavik"));
   // Qt sees only the program's name: the command line is ours, and read above.
   int qtArgc = 1;
+  RussianSystemLocale russian;
   QApplication app(qtArgc, argv);
+  russian.Settle();
   QApplication::setApplicationName(title);
   QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
   QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));

@@ -15,17 +15,18 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(DefaultLogFileName, IsTheProgramAndTheTimeToTheSecondWithTheLogSuffix) {
+TEST(DefaultLogFileName, IsTheLogAndTheTimeToTheSecondWithTheLogSuffix) {
   const struct {
     QDateTime when;
     const char* name;
   } cases[] = {
-      {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "tavik-20260102-030405.log"},
-      {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), "tavik-20261231-235959.log"},
-      {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), "tavik-20270101-000000.log"},
+      {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), "журнал обмена 2026-01-02 03-04-05.log"},
+      {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)),
+       "журнал обмена 2026-12-31 23-59-59.log"},
+      {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), "журнал обмена 2027-01-01 00-00-00.log"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DefaultLogFileName(c.when), QString::fromLatin1(c.name));
+    EXPECT_EQ(DefaultLogFileName(c.when), QString::fromUtf8(c.name));
 }
 
 TEST(WriteLogFile, WritesEachLineInUtf8WithItsLineEndAndReplacesAnOlderFileWhole) {

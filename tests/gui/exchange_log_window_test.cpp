@@ -301,7 +301,8 @@ TEST_F(ExchangeLogWindowTest, SaveWritesTheLinesShownAndAFailureSaysWhyAndKeepsT
 
   QTest::mouseClick(save, Qt::LeftButton);
   ASSERT_EQ(suggested.size(), 3u);
-  const QRegularExpression name(QStringLiteral("/tavik-\\d{8}-\\d{6}\\.log$"));
+  const QRegularExpression name(
+      QStringLiteral("/журнал обмена \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.log$"));
   EXPECT_TRUE(name.match(suggested[0]).hasMatch()) << suggested[0].toStdString();
   EXPECT_TRUE(suggested[2].startsWith(dir.path() + u'/')) << "in the folder saved to last";
   EXPECT_TRUE(name.match(suggested[2]).hasMatch()) << suggested[2].toStdString();
