@@ -47,7 +47,7 @@ bool CTavikDlg::OnInitDialog() {
   m_nTestPattern = 0;
   m_nLines = 8;
   UpdateData(false);
-  // The first control with a tab stop, the port list, gets the focus.
+  // The port list gets the focus: a port is the first thing to choose.
   window_.SetFocus(res::kPortList);
   return true;
 }

@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,7 @@ void InputRouting::Connect(ControlId id, WindowControl& control) {
       return;
     }
     case ControlKind::kPushButton:
+      control.widget->installEventFilter(&dialog_);  // the menu keys
       QObject::connect(static_cast<QPushButton*>(control.widget), &QPushButton::clicked, context,
                        [this, id] { Notify(id, Notification::kClicked); });
       return;
@@ -51,6 +54,7 @@ void InputRouting::Connect(ControlId id, WindowControl& control) {
                        [this, id] { ClickRadio(id); });
       return;
     case ControlKind::kCheckBox:
+      control.widget->installEventFilter(&dialog_);  // the menu keys
       QObject::connect(static_cast<QCheckBox*>(control.widget), &QCheckBox::clicked, context,
                        [this, id] { Notify(id, Notification::kClicked); });
       return;
@@ -135,6 +139,10 @@ bool InputRouting::ChildEvent(QWidget* child, QEvent* event) {
       const auto* key = static_cast<QKeyEvent*>(event);
       // The number pad's arrows count as arrows.
       const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+      if (IsMenuKey(key->key(), modifiers)) {
+        OpenDialogMenu(*child);
+        return true;
+      }
       return modifiers == Qt::NoModifier && ChildKey(id, key->key());
     }
     case QEvent::Wheel:
@@ -144,6 +152,20 @@ bool InputRouting::ChildEvent(QWidget* child, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool InputRouting::IsMenuKey(int key, Qt::KeyboardModifiers modifiers) {
+  return (key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+         (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+void InputRouting::OpenDialogMenu(QWidget& control) {
+  // From any control, the lists and the number fields included, as a right click on the dialog
+  // opens it; an edit's own menu stays a right click away.
+  QWidget& dialog = *control.window();
+  const QPoint global = control.mapToGlobal(QPoint(0, control.height()));
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, dialog.mapFromGlobal(global), global);
+  QCoreApplication::sendEvent(&dialog, &menu);
 }
 
 bool InputRouting::ChildKey(ControlId id, int key) {

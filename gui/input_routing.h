@@ -6,6 +6,7 @@
 // reaches the dialog while notifications are locked or while an exchange's handler waits.
 #pragma once
 
+#include <Qt>
 #include <functional>
 
 #include "gui/template_widgets.h"
@@ -49,6 +50,9 @@ class InputRouting {
   void PressEnter();
   bool ChildEvent(QWidget* child, QEvent* event);
   bool ChildKey(ControlId id, int key);
+  // The Menu key, or Shift+F10: the keys that open a context menu.
+  static bool IsMenuKey(int key, Qt::KeyboardModifiers modifiers);
+  static void OpenDialogMenu(QWidget& control);
 
   Window& window_;
   DialogWidget& dialog_;
