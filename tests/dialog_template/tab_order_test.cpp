@@ -19,11 +19,11 @@ TEST(DialogTemplate, TabGoesThroughTheWindowAsTheEyeReadsIt) {
     if (c.tabStop)
       tabStops.push_back(c.id);
   }
-  EXPECT_THAT(tabStops, ::testing::ElementsAre(kConverterList, kTimeEdit, kScreensEdit,
-                                               kLineModeCheck, kPortList, kWriteButton,
-                                               kReadButton, kTestButton, LineList(0), LineList(1),
-                                               LineList(2), LineList(3), LineList(4), LineList(5),
-                                               LineList(6), LineList(7)));
+  EXPECT_THAT(tabStops,
+              ::testing::ElementsAre(kConverterList, kTimeEdit, kScreensEdit, kLineModeCheck,
+                                     kPortList, kWriteButton, kReadButton, kTestButton, LineList(0),
+                                     LineList(1), LineList(2), LineList(3), LineList(4),
+                                     LineList(5), LineList(6), LineList(7)));
 }
 
 TEST(DialogTemplate, EveryListAndFieldHasItsLabelJustBeforeIt) {
