@@ -50,6 +50,8 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSetting
   view_->setReadOnly(true);
   view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   view_->setLineWrapMode(QPlainTextEdit::NoWrap);  // a frame's bytes stay on one line
+  view_->setAccessibleName(QString::fromUtf8(words::exchange_log::kTitle));
+  view_->setAccessibleDescription(QString::fromUtf8(words::accessible::kLogLines));
   view_->setMaximumBlockCount(kKeptLines);
   view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "gui/accessible_face.h"
 #include "gui/panel_face_painter.h"
 #include "gui/window_words.h"
 
@@ -18,6 +19,7 @@ void PanelFaceWidget::Show(const PanelFace& face, int marked) {
   face_ = face;
   marked_ = marked;
   update();
+  FaceChanged(this);
 }
 
 QRectF PanelFaceWidget::ScreenPlace(int index) const {

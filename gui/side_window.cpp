@@ -69,6 +69,7 @@ SideWindow::SideWindow(QWidget& dialog, QSettings* settings, const QString& titl
       group_(group),
       toggle_(new QAction(title, this)) {
   setWindowTitle(title);
+  setAccessibleName(title);
   // Shown, it leaves the focus where it was; a click on it activates it as any window.
   setAttribute(Qt::WA_ShowWithoutActivating);
   // The same entry opens it from the dialog and closes it from here.

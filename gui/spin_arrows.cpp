@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/spin_arrows.h"
 
+#include "gui/window_words.h"
+
 #include <QToolButton>
 
 namespace tavik {
@@ -20,6 +22,8 @@ QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType type) {
 SpinArrows::SpinArrows(QWidget* parent)
     : QWidget(parent), up_(MakeArrow(this, Qt::UpArrow)), down_(MakeArrow(this, Qt::DownArrow)) {
   setFocusPolicy(Qt::NoFocus);
+  up_->setAccessibleName(QString::fromUtf8(words::accessible::kUp));
+  down_->setAccessibleName(QString::fromUtf8(words::accessible::kDown));
   QObject::connect(up_, &QToolButton::clicked, this, [this] {
     if (onStep)
       onStep(+1);

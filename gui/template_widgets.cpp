@@ -9,15 +9,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 #include "dialog_template/control_ids.h"
+#include "gui/accessibility.h"
 #include "gui/dialog_units.h"
 #include "gui/digits_validator.h"
 #include "gui/drop_down_combo.h"
 #include "gui/qt_text.h"
 #include "gui/spin_arrows.h"
 #include "gui/text_wrap.h"
+#include "gui/window_words.h"
 
 namespace tavik {
 
@@ -50,6 +54,7 @@ QWidget* MakeWidget(QDialog& parent, const res::ControlTemplate& c) {
       // Drawn as a push button that stays pressed while checked. The group's exclusivity is
       // kept by the window, not by Qt, so that setting one check leaves the others alone.
       auto* button = new QPushButton(&parent);
+      button->setProperty(kRadioProperty, true);  // read as the radio button it is
       button->setCheckable(true);
       button->setAutoDefault(false);
       button->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -90,6 +95,35 @@ QWidget* MakeWidget(QDialog& parent, const res::ControlTemplate& c) {
   throw std::logic_error("unknown control kind");
 }
 
+// What a screen reader says a control is for, where its label does not say it all.
+std::string_view DescriptionOf(int id) {
+  namespace a = words::accessible;
+  switch (id) {
+    case res::kPortList:
+      return a::kPortList;
+    case res::kTimeEdit:
+      return a::kTime;
+    case res::kScreensEdit:
+      return a::kScreens;
+    case res::kLineModeCheck:
+      return a::kLineMode;
+    case res::kWriteButton:
+      return a::kWrite;
+    case res::kReadButton:
+      return a::kRead;
+    case res::kTestButton:
+      return a::kTest;
+    default:
+      break;
+  }
+  if (std::find(std::begin(res::kScreenRadios), std::end(res::kScreenRadios), id) !=
+      std::end(res::kScreenRadios))
+    return a::kScreenButton;
+  if (id >= res::LineList(0) && id <= res::LineList(res::kLineCount - 1))
+    return a::kLineList;
+  return {};
+}
+
 }  // namespace
 
 WindowControls BuildTemplateWidgets(QDialog& dialog, const res::DialogTemplate& tmpl) {
@@ -100,6 +134,10 @@ WindowControls BuildTemplateWidgets(QDialog& dialog, const res::DialogTemplate& 
   dialog.setFixedSize(units.ToPixelsX(tmpl.width), units.ToPixelsY(tmpl.height));
 
   WindowControls controls;
+  // The label just before a list or a field names it, for a screen reader and for Alt and the
+  // label's underlined letter; a spin control is named after its buddy.
+  QLabel* label = nullptr;
+  std::map<int, QString> names;
   for (const auto& c : tmpl.controls) {
     WindowControl control;
     control.kind = c.kind;
@@ -121,6 +159,19 @@ WindowControls BuildTemplateWidgets(QDialog& dialog, const res::DialogTemplate& 
     control.widget = widget;
     if (c.kind == ControlKind::kRadioButton)
       ShowRadioCaption(control);
+    widget->setAccessibleDescription(QString::fromUtf8(DescriptionOf(c.id)));
+    if (c.kind == ControlKind::kLabel) {
+      label = static_cast<QLabel*>(widget);
+    } else if ((c.kind == ControlKind::kComboBox || c.kind == ControlKind::kEdit) && label) {
+      label->setBuddy(widget);
+      widget->setAccessibleName(label->text().simplified());
+      names[c.id] = widget->accessibleName();
+      label = nullptr;
+    } else if (c.kind == ControlKind::kSpin && names.contains(c.buddy)) {
+      widget->setAccessibleName(names.at(c.buddy));
+    } else if (c.kind == ControlKind::kRadioButton) {
+      widget->setAccessibleName(FromCp1251(control.text).simplified());  // one line, not wrapped
+    }
     if (c.id != res::kStaticLabel)
       controls.emplace(c.id, std::move(control));
   }

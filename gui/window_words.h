@@ -9,6 +9,29 @@
 
 namespace tavik::words {
 
+// --- What a screen reader says of the controls that show no words of their own ---------------
+
+namespace accessible {
+inline constexpr std::string_view kUp = "Больше";    // a number field's up arrow
+inline constexpr std::string_view kDown = "Меньше";  // its down arrow
+// What a control is for, where its label alone does not say (a screen reader's description).
+inline constexpr std::string_view kPortList =
+    "Последовательный порт панели. Другой порт — в контекстном меню (клавиша Menu).";
+inline constexpr std::string_view kTime = "Сколько секунд панель показывает каждый экран, 1–60.";
+inline constexpr std::string_view kScreens = "Сколько экранов панель показывает по кругу, 1–5.";
+inline constexpr std::string_view kLineMode = "Отмечено — три строки на экране, нет — восемь.";
+inline constexpr std::string_view kScreenButton = "Строки ниже — строки этого экрана.";
+inline constexpr std::string_view kLineList = "Параметр этой строки на выбранном экране.";
+inline constexpr std::string_view kWrite = "Записать макет в панель.";
+inline constexpr std::string_view kRead = "Прочитать макет из панели в окно.";
+inline constexpr std::string_view kTest =
+    "Показывать на панели бегущий счётчик, пока тест не остановлен.";
+inline constexpr std::string_view kLogLines = "Строки обмена с панелью; новые добавляются внизу.";
+// A line of a screen of the panel's face: %1 its number, %2 its parameter, %3 the unit.
+inline constexpr std::string_view kLine = "Строка %1: %2";
+inline constexpr std::string_view kLineWithUnit = "Строка %1: %2, %3";
+}  // namespace accessible
+
 // --- The names a file dialog suggests: Russian words, a space between them ---------------------
 
 namespace file_names {

@@ -15,6 +15,7 @@
 
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
+#include "gui/accessibility.h"
 #include "gui/app_icon.h"
 #include "gui/classic_look.h"
 #include "gui/qt_text.h"
@@ -109,6 +110,7 @@ int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
   RussianSystemLocale russian;
   QApplication app(qtArgc, argv);
   russian.Settle();
+  InstallAccessibility();
   QApplication::setApplicationName(title);
   QApplication::setOrganizationName(QStringLiteral("tavik"));  // settings: ~/.config/tavik/
   QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));

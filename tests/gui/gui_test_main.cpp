@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstring>
 
+#include "gui/accessibility.h"
 #include "gui/classic_look.h"
 
 namespace tavik {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   tavik::UseClassicLook();
+  tavik::InstallAccessibility();
   // A test's child, run under another user: qt_window_test --save-as-user PATH.
   if (argc == 3 && std::strcmp(argv[1], "--save-as-user") == 0)
     return tavik::SaveAsUser(argv[2]);
