@@ -15,7 +15,7 @@
 #include "gui/settings_file.h"
 #include "layout/layout_store.h"
 #include "programs/window/tavik_app.h"
-#include "tests/gui/qt_harness.h"
+#include "tests/gui/program_windows.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 
@@ -42,12 +42,8 @@ TEST(ContextMenuKey, OpensTheDialogsMenuFromEveryKindOfControl) {
   ResetLayoutStore();
   QTemporaryDir dir;
   const SettingsFile settings(dir.filePath(QStringLiteral("tavik.conf")));
-  testing::QtHarness harness;
-  testing::FakePorts ports;
-  testing::FakeClock clock;
-  CTavikDlg dialog{{harness.qt(), ports, clock, "tavik"}};
-  DialogWindows windows(dialog, harness.qt(), settings, [](const std::string&) {});
-  dialog.OnInitDialog();
+  testing::ProgramWindows program(settings);
+  testing::QtHarness& harness = program.harness;
   QStringList expected;
   for (QAction* action : harness.qt().Dialog().actions()) {
     if (!action->isSeparator())

@@ -16,7 +16,7 @@
 #include "dialog_template/control_ids.h"
 #include "layout/layout_store.h"
 #include "programs/window/tavik_app.h"
-#include "tests/gui/qt_harness.h"
+#include "tests/gui/program_windows.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 
@@ -24,10 +24,8 @@ namespace tavik {
 namespace {
 
 // One start of the window on `settings`, as the program starts it.
-struct ProgramRun {
-  explicit ProgramRun(const SettingsFile& settings)
-      : windows(dialog, harness.qt(), settings, [](const std::string&) {}) {
-    dialog.OnInitDialog();
+struct ProgramRun : testing::ProgramWindows {
+  explicit ProgramRun(const SettingsFile& settings) : ProgramWindows(settings) {
     windows.layoutFiles().files().NoteKept();
     windows.portChoice().ChooseRemembered();
     windows.exchangeLog().RestoreRemembered();
@@ -37,13 +35,6 @@ struct ProgramRun {
     const int item = harness.window().GetCurSel(res::kPortList);
     return item > 0 ? harness.window().GetLBText(res::kPortList, item) : Text();
   }
-
-  testing::QtHarness harness;
-  testing::FakePorts ports;
-  std::shared_ptr<testing::FakeLine> line = ports.Add("/dev/ttyS0");
-  testing::FakeClock clock;
-  CTavikDlg dialog{{harness.qt(), ports, clock, "tavik"}};
-  DialogWindows windows;
 };
 
 // What each window keeps, under its key in the settings file.

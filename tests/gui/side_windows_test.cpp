@@ -15,29 +15,21 @@
 #include "gui/settings_file.h"
 #include "layout/layout_store.h"
 #include "programs/window/tavik_app.h"
-#include "tests/gui/qt_harness.h"
+#include "tests/gui/program_windows.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
 
 namespace tavik {
 namespace {
 
-struct Program {
-  explicit Program(const SettingsFile& settings)
-      : windows(dialog, harness.qt(), settings, [](const std::string&) {}) {
-    dialog.OnInitDialog();
+struct Program : testing::ProgramWindows {
+  explicit Program(const SettingsFile& settings) : ProgramWindows(settings) {
     harness.qt().Show();
     // At the screen's left: room beside it for one window and below it for another.
     harness.qt().Dialog().move(harness.qt().Dialog().screen()->availableGeometry().topLeft());
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&harness.qt().Dialog()));
   }
   QRect DialogFrame() { return harness.qt().Dialog().frameGeometry(); }
-
-  testing::QtHarness harness;
-  testing::FakePorts ports;
-  testing::FakeClock clock;
-  CTavikDlg dialog{{harness.qt(), ports, clock, "tavik"}};
-  DialogWindows windows;
 };
 
 class SideWindows : public ::testing::Test {
