@@ -45,7 +45,8 @@ struct WaitEnd {
   enum class Kind {
     kReply,        // `bytes` arrived and were read
     kNoReply,      // the idle limit passed with nothing waiting
-    kKeptGrowing,  // more than any reply holds kept arriving; `bytes` were waiting
+    kKeptGrowing,  // more than any reply holds kept arriving, or bytes kept coming until the
+                   // wait's limit without the pause that ends a reply; `bytes` were waiting
     kPortFailed,   // the port failed under the wait (its device or its connection gone)
     kCancelled,    // the program is ending
   };
@@ -75,7 +76,12 @@ class SerialPort {
   // How long the input must stay unchanged before what waits is taken for a whole reply; 0 for
   // a serial line, where two successive polls seeing the same count end it. A reply crossing a
   // network comes in segments whose gaps are not the line's, so a network port asks for more.
+  // On a port that asks for a silence the reception rule also ends a reply as soon as what
+  // waits is one whole frame (PeekInput), and the wait's limit bounds the whole wait.
   virtual std::uint32_t ReplySilenceMs() const { return 0; }
+  // The first `count` bytes waiting in the input queue, left there; fewer when fewer wait, none
+  // from a port that cannot show them.
+  virtual Bytes PeekInput(std::uint32_t /*count*/) { return {}; }
   // How the port is spoken of, in its transport's words.
   virtual const PortWords& Wording() const = 0;
   // Told at the end of every wait for a reply; nothing to do for a port itself.

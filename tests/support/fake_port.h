@@ -5,6 +5,7 @@
 // words.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -72,6 +73,10 @@ class FakePort final : public SerialPort {
     return thrown;
   }
   std::uint32_t ReplySilenceMs() const override { return line_->replySilenceMs; }
+  Bytes PeekInput(std::uint32_t count) override {
+    const auto end = line_->input.begin() + std::min<std::size_t>(count, line_->input.size());
+    return Bytes(line_->input.begin(), end);
+  }
   const PortWords& Wording() const override { return *line_->wording; }
   std::optional<LineSettings> Settings() const override { return line_->settings; }
   void WaitEnded(const WaitEnd& end) override { line_->waitEnds.push_back(end); }
