@@ -81,7 +81,8 @@ void CTavikDlg::ShowNoReply(UnansweredFrame frame) {
 }
 
 Text CTavikDlg::NotAReplyLines() const {
-  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size())) + "\n" + Text(words::kSeeExchangeLog);
+  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size(), exchangeLog_.LastWait())) + "\n" +
+         Text(words::kSeeExchangeLog);
 }
 
 bool CTavikDlg::ChoosePort(const std::string& name) {

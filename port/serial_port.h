@@ -38,6 +38,27 @@ struct PortWords {
   // The trace's words for the line when the port has no settings to report (Settings() is
   // nullopt): why it has none.
   std::string_view lineNotReported;
+  // The line reported errors during a wait (LineReport), %1 which: added to the message's second
+  // line, and the trace's event. Empty: the protocol's own words for a line.
+  Words lineReported = {};
+};
+
+// What a line said of itself: errors its receiver met in what came (parity, framing, an
+// overrun) and a break. A port that cannot learn them reports none.
+struct LineReport {
+  bool parity = false;
+  bool framing = false;
+  bool overrun = false;
+  bool lineBreak = false;
+  bool Any() const { return parity || framing || overrun || lineBreak; }
+  LineReport& operator|=(const LineReport& more) {
+    parity |= more.parity;
+    framing |= more.framing;
+    overrun |= more.overrun;
+    lineBreak |= more.lineBreak;
+    return *this;
+  }
+  friend bool operator==(const LineReport&, const LineReport&) = default;
 };
 
 // How one wait for a reply ended, told to the port so that a trace over it can say so.
@@ -54,6 +75,8 @@ struct WaitEnd {
   std::uint32_t elapsedMs = 0;
   std::uint32_t bytes = 0;
   Words failedWords = {};  // kPortFailed: the port's words for it (PortWords::failedUnderWait)
+  LineReport line = {};    // what the line reported during the wait
+  Words lineWords = {};    // the port's words for it (PortWords::lineReported)
 };
 
 // An open port: 19200 baud, 8 data bits, even parity, 1 stop bit, DTR and RTS raised, held by
@@ -82,6 +105,8 @@ class SerialPort {
   // The first `count` bytes waiting in the input queue, left there; fewer when fewer wait, none
   // from a port that cannot show them.
   virtual Bytes PeekInput(std::uint32_t /*count*/) { return {}; }
+  // What the line reported of itself since the last call; taken at the end of every wait.
+  virtual LineReport TakeLineReport() { return {}; }
   // How the port is spoken of, in its transport's words.
   virtual const PortWords& Wording() const = 0;
   // Told at the end of every wait for a reply; nothing to do for a port itself.

@@ -12,6 +12,14 @@ std::string BytesRu(std::size_t count) {
   return CountRu(count, "байт", "байта", "байт");
 }
 
+// What the line reported during the wait, after a space; empty when it reported nothing.
+std::string LineReportDetail(const std::optional<WaitEnd>& wait) {
+  if (!wait || !wait->line.Any())
+    return {};
+  return " " +
+         FillIn(LineReportedWords(*wait).ru, {LineReportText(wait->line, Language::kRussian)});
+}
+
 }  // namespace
 
 std::string SecondsRu(std::uint32_t ms) {
@@ -24,12 +32,12 @@ std::string NoReplyDetail(const std::optional<WaitEnd>& wait, UnansweredFrame fr
     return {};
   const std::string seconds = SecondsRu(wait->elapsedMs);
   if (wait->kind == WaitEnd::Kind::kNoReply && frame == UnansweredFrame::kUnits)
-    return FillIn(kUnitsUnansweredWords, {seconds});
-  return FillIn(WaitEndWords(*wait).ru, {seconds, BytesRu(wait->bytes)});
+    return FillIn(kUnitsUnansweredWords, {seconds}) + LineReportDetail(wait);
+  return FillIn(WaitEndWords(*wait).ru, {seconds, BytesRu(wait->bytes)}) + LineReportDetail(wait);
 }
 
-std::string NotAReplyDetail(std::size_t bytes) {
-  return FillIn(kNotAReplyWords, {BytesRu(bytes)});
+std::string NotAReplyDetail(std::size_t bytes, const std::optional<WaitEnd>& wait) {
+  return FillIn(kNotAReplyWords, {BytesRu(bytes)}) + LineReportDetail(wait);
 }
 
 }  // namespace tavik

@@ -116,6 +116,8 @@ WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   WaitEnd end;
   const WaitResult result = Collect(port, clock, limit, rx, end);
   end.elapsedMs = clock.Ticks() - start;
+  end.line = port.TakeLineReport();
+  end.lineWords = port.Wording().lineReported;
   port.WaitEnded(end);
   return result;
 }

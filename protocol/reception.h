@@ -16,7 +16,8 @@ enum class WaitResult { kReply, kTimeout, kCancelled };
 // Collects one reply into `rx` (emptied first). Exactly the bytes waiting at the deciding poll
 // are read; later ones stay queued. A port that fails during the wait, or that has more bytes
 // waiting than any reply holds (a device that never stops talking), ends it as a timeout. A clock
-// that is cancelled ends it after the pause in progress, and nothing is read.
+// that is cancelled ends it after the pause in progress, and nothing is read. The port is told
+// how the wait ended, with what its line reported meanwhile.
 WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx);
 
 }  // namespace tavik

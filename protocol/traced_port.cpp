@@ -46,6 +46,7 @@ class TracedPort final : public SerialPort {
   std::optional<LineSettings> Settings() const override { return port_->Settings(); }
   std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
   Bytes PeekInput(std::uint32_t count) override { return port_->PeekInput(count); }
+  LineReport TakeLineReport() override { return port_->TakeLineReport(); }
   const PortWords& Wording() const override { return port_->Wording(); }
   void WaitEnded(const WaitEnd& end) override {
     FlushReceived();

@@ -100,7 +100,7 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   if (!decoded.reply) {
     context.err << kInvalidArgumentText.utf8 << " ("
                 << FillIn(ReadProblemWords(*decoded.problem), {ByteCount(rx.size())}) << ")\n"
-                << NotAReplyDetail(rx.size()) << '\n';
+                << NotAReplyDetail(rx.size(), context.log.LastWait()) << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;
   }

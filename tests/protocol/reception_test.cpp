@@ -265,6 +265,25 @@ TEST(WaitReply, BytesThatNeverPauseForTheSilenceEndTheWaitAtItsLimit) {
   }
 }
 
+// What the line reported during a wait goes with the wait's end, in the port's words, and is
+// taken: the next wait reports only what came since.
+TEST(WaitReply, TellsWhatTheLineReportedDuringTheWait) {
+  static constexpr PortWords kOwnWords{
+      {"", ""}, "", {"Линия сообщила об ошибках %1.", "the line said %1"}};
+  auto line = std::make_shared<FakeLine>();
+  line->wording = &kOwnWords;
+  FakePort port(line);
+  FakeClock clock;
+  Bytes rx;
+  line->lineReport = {.parity = true, .lineBreak = true};
+  EXPECT_EQ(WaitReply(port, clock, 10, rx), WaitResult::kTimeout);
+  EXPECT_EQ(WaitReply(port, clock, 10, rx), WaitResult::kTimeout);
+  ASSERT_EQ(line->waitEnds.size(), 2u);
+  EXPECT_EQ(line->waitEnds[0].line, (LineReport{.parity = true, .lineBreak = true}));
+  EXPECT_EQ(line->waitEnds[0].lineWords.ru, kOwnWords.lineReported.ru);
+  EXPECT_FALSE(line->waitEnds[1].line.Any());
+}
+
 TEST(WaitReply, APortThatFailsIsToldInItsOwnWords) {
   static constexpr PortWords kOwnWords{{"Линия пропала через %1.", "the line went after %1"}, ""};
   auto line = std::make_shared<FakeLine>();

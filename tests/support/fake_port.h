@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/serial_port.h"
@@ -36,6 +37,7 @@ struct FakeLine {
   const PortWords* wording = &SerialPortWords();          // a serial device's, unless a test says
   std::optional<LineSettings> settings = LineSettings{};  // the panel's, unless a test says
   std::vector<WaitEnd> waitEnds;                          // how each wait for a reply ended
+  LineReport lineReport;        // what the line reports at the end of the next wait, then forgets
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };
@@ -77,6 +79,7 @@ class FakePort final : public SerialPort {
     const auto end = line_->input.begin() + std::min<std::size_t>(count, line_->input.size());
     return Bytes(line_->input.begin(), end);
   }
+  LineReport TakeLineReport() override { return std::exchange(line_->lineReport, {}); }
   const PortWords& Wording() const override { return *line_->wording; }
   std::optional<LineSettings> Settings() const override { return line_->settings; }
   void WaitEnded(const WaitEnd& end) override { line_->waitEnds.push_back(end); }
