@@ -29,6 +29,25 @@ struct LineSettings {
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 
+// Why a port did not open, as much as the dialog and the tools act on; the words say the rest.
+enum class OpenCause {
+  kNotFound,         // no such port, or it has gone: no device, no server by that name or port
+  kNoAccess,         // the user may not open it
+  kBusy,             // another program, or another client of its server, holds it
+  kRefusedSettings,  // it will not take the panel's line settings
+  kConnectionLost,   // the way to it broke, or it did not answer in time
+  kCancelled,        // the program is ending: nothing to tell
+  kOther,            // anything else: not a port at all, a name it cannot take
+};
+
+struct OpenFailure {
+  OpenCause cause = OpenCause::kOther;
+  // The transport's own words, the line under "Ошибка открытия порта": why, and what to do where
+  // the user can act. UTF-8.
+  std::string words;
+  std::string holder = {};  // kBusy: the program and its process id, where the system tells
+};
+
 // What the protocol says of a port itself, in its transport's own words: each transport keeps
 // them with its other words.
 struct PortWords {
@@ -107,6 +126,10 @@ class SerialPort {
   virtual Bytes PeekInput(std::uint32_t /*count*/) { return {}; }
   // What the line reported of itself since the last call; taken at the end of every wait.
   virtual LineReport TakeLineReport() { return {}; }
+  // A port that opened but whose far end refused it before anything came back (another client
+  // held it after all): why, as an open's failure; the exchange is then told as a port that did
+  // not open. nullopt for a port that was not refused.
+  virtual std::optional<OpenFailure> RefusedAfterOpening() const { return std::nullopt; }
   // How the port is spoken of, in its transport's words.
   virtual const PortWords& Wording() const = 0;
   // Told at the end of every wait for a reply; nothing to do for a port itself.
@@ -120,25 +143,6 @@ struct PortInfo {
   std::string manufacturer;
   std::string serialNumber;
   std::string byId;  // its name under /dev/serial/by-id, which stays the same across plugs
-};
-
-// Why a port did not open, as much as the dialog and the tools act on; the words say the rest.
-enum class OpenCause {
-  kNotFound,         // no such port, or it has gone: no device, no server by that name or port
-  kNoAccess,         // the user may not open it
-  kBusy,             // another program, or another client of its server, holds it
-  kRefusedSettings,  // it will not take the panel's line settings
-  kConnectionLost,   // the way to it broke, or it did not answer in time
-  kCancelled,        // the program is ending: nothing to tell
-  kOther,            // anything else: not a port at all, a name it cannot take
-};
-
-struct OpenFailure {
-  OpenCause cause = OpenCause::kOther;
-  // The transport's own words, the line under "Ошибка открытия порта": why, and what to do where
-  // the user can act. UTF-8.
-  std::string words;
-  std::string holder = {};  // kBusy: the program and its process id, where the system tells
 };
 
 // Where ports come from.

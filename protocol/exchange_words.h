@@ -49,6 +49,8 @@ inline constexpr std::string_view kNotAReplyWords = "Получено %1 — э�
 inline constexpr std::string_view kPortOpenedEvent = "open %1: %2";
 inline constexpr std::string_view kPortNotOpenedEvent = "open %1 failed: %2";
 inline constexpr std::string_view kPortClosedEvent = "close %1";
+// Its far end refused it after it opened (SerialPort::RefusedAfterOpening): %2 why.
+inline constexpr std::string_view kPortRefusedEvent = "%1 refused after it opened: %2";
 // %1: "3 bytes".
 inline constexpr std::string_view kDiscardedEvent = "discarded: %1 from before the frame";
 

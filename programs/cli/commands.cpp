@@ -68,6 +68,16 @@ std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) 
   return port;
 }
 
+// A port whose far end refused it after it opened (another client had it after all) is told as
+// a port that did not open, with its exit code; false when it was not refused.
+bool ReportRefused(const std::string& name, const SerialPort& port, Context& context) {
+  const auto refused = port.RefusedAfterOpening();
+  if (!refused)
+    return false;
+  context.err << name << ": " << kPortOpenFailedText.utf8 << '\n' << refused->words << '\n';
+  return true;
+}
+
 // "Нет ответа" and, as in the window's box, what the last wait saw.
 void ReportNoReply(Context& context, UnansweredFrame frame = UnansweredFrame::kNamesOrRead) {
   context.err << kNoReplyText.utf8 << '\n' << NoReplyDetail(context.log.LastWait(), frame) << '\n';
@@ -89,6 +99,10 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
       return std::nullopt;
     }
     context.log.Event(std::string(ExchangeEndWords(ExchangeEnd::kReadUnanswered)));
+    if (ReportRefused(portName, *port, context)) {
+      exitCode = kExitPortFailed;
+      return std::nullopt;
+    }
     ReportNoReply(context);
     exitCode = kExitNoReply;
     return std::nullopt;
@@ -126,6 +140,8 @@ int WriteCommand(const WriteOptions& options, Context& context) {
     if (outcome == WriteOutcome::kCancelled)
       return kExitInterrupted;
     if (outcome != WriteOutcome::kOk) {
+      if (ReportRefused(options.port, *port, context))
+        return kExitPortFailed;
       ReportNoReply(context, outcome == WriteOutcome::kNoReplyToUnits
                                  ? UnansweredFrame::kUnits
                                  : UnansweredFrame::kNamesOrRead);

@@ -335,6 +335,23 @@ TEST_F(Cli, DisplayTestKeepsTheWindowsTimingCounterAndPattern) {
   EXPECT_FALSE(line->open);
 }
 
+// A port whose far end refused it after it opened is a port that did not open: exit 3 and its
+// words, where a silent panel is "Нет ответа".
+TEST_F(Cli, APortRefusedAfterItOpenedIsAPortThatDidNotOpen) {
+  line->refusedAfterOpening = OpenFailure{OpenCause::kBusy,
+                                          "Порт занят: сервер ответил «Port "
+                                          "already in use»."};
+  const std::string said =
+      "tavik-cli: " + kPort +
+      ": Ошибка открытия порта\ntavik-cli: Порт занят: сервер ответил «Port already in use».\n";
+  EXPECT_EQ(Run({"write", "--port", kPort, kExamples + "/pellan.json"}), kExitPortFailed);
+  EXPECT_EQ(err.str(), said);
+  err.str("");
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitPortFailed);
+  EXPECT_EQ(err.str(), said);
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(Cli, DisplayTestRunsUntilInterrupted) {
   clock.onSleep = [&](std::uint32_t) { clock.cancelled = line->writes.size() == 4; };
   EXPECT_EQ(Run({"test", "--port", kPort}), kExitInterrupted);

@@ -140,7 +140,8 @@ TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
 }
 
 // What the line reported during a wait follows the wait's end in the trace, in the port's words
-// (or a line's, for a port with none of its own), and closes the failure's second line.
+// (or a line's, for a port with none of its own), and closes the failure's second line; a port
+// refused after it opened says so after the wait.
 TEST_F(TracedExchange, WhatTheLineReportedFollowsTheWaitAndTheFailure) {
   static constexpr PortWords kServerWords{
       {"Соединение оборвалось через %1.", "the connection ended after %1"},
@@ -185,6 +186,17 @@ TEST_F(TracedExchange, WhatTheLineReportedFollowsTheWaitAndTheFailure) {
     EXPECT_EQ(NotAReplyDetail(3, log.LastWait()),
               "Получено 3 байта — это не ответ панели." + c.detail.substr(c.detail.find(". ") + 1));
   }
+
+  lines.clear();
+  line->refusedAfterOpening = OpenFailure{OpenCause::kBusy, "Порт занят."};
+  {
+    auto port = Open();
+    Bytes tx, rx;
+    EXPECT_FALSE(RequestLayout(*port, clock, tx, rx));
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_TRUE(lines[3].ends_with(" - /dev/ttyUSB0 refused after it opened: Порт занят."))
+      << lines[3];
 }
 
 TEST(FrameDescription, SaysWhatEachFrameSentIs) {
