@@ -126,6 +126,10 @@ class SerialPort {
   virtual Bytes PeekInput(std::uint32_t /*count*/) { return {}; }
   // What the line reported of itself since the last call; taken at the end of every wait.
   virtual LineReport TakeLineReport() { return {}; }
+  // Whether opening the port costs more than sending a frame (a connection made and set up at
+  // each open). A run of frames, as the display test sends them, then keeps it open from its
+  // start to its stop instead of opening it for each.
+  virtual bool CostlyToReopen() const { return false; }
   // A port that opened but whose far end refused it before anything came back (another client
   // held it after all): why, as an open's failure; the exchange is then told as a port that did
   // not open. nullopt for a port that was not refused.

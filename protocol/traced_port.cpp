@@ -47,6 +47,7 @@ class TracedPort final : public SerialPort {
   std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
   Bytes PeekInput(std::uint32_t count) override { return port_->PeekInput(count); }
   LineReport TakeLineReport() override { return port_->TakeLineReport(); }
+  bool CostlyToReopen() const override { return port_->CostlyToReopen(); }
   std::optional<OpenFailure> RefusedAfterOpening() const override {
     return port_->RefusedAfterOpening();
   }

@@ -220,18 +220,25 @@ int TestCommand(const TestOptions& options, Context& context) {
   // The pattern runs on across the whole process; the counter starts at 0001.
   std::uint8_t pattern = 0;
   TestCounter counter;
+  // A port that costs more to open than a frame is kept open for the whole run, as the window
+  // keeps it from "Старт тест" to "Стоп тест"; any other is opened for each frame.
+  std::unique_ptr<SerialPort> kept;
   for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
     // As the window's timer: a period after the previous tick has ended.
     context.clock.Sleep(kTestPeriodMs);
     if (context.clock.Cancelled())
       return kExitInterrupted;
-    auto port = OpenPort(options.port, context);
+    if (kept && !kept->BytesWaiting())
+      kept.reset();  // it failed meanwhile: opened anew, which says why if it cannot be
+    auto port = kept ? std::move(kept) : OpenPort(options.port, context);
     if (!port)
       return kExitPortFailed;
     counter = NextCounter(counter);
     pattern = NextPattern(pattern);
     Bytes tx;
     SendTestFrame(*port, context.clock, pattern, counter, tx);
+    if (port->CostlyToReopen())
+      kept = std::move(port);
   }
   return context.clock.Cancelled() ? kExitInterrupted : kExitOk;
 }

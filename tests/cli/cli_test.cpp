@@ -335,6 +335,43 @@ TEST_F(Cli, DisplayTestKeepsTheWindowsTimingCounterAndPattern) {
   EXPECT_FALSE(line->open);
 }
 
+// A port that costs more to open than a frame is opened once for the whole run, at the same
+// pace; one that fails meanwhile is opened anew at the next frame, and one that is gone then
+// ends the run as a port that does not open.
+TEST_F(Cli, DisplayTestKeepsAPortThatCostsMoreToOpenThanAFrame) {
+  line->costlyToReopen = true;
+  std::vector<std::uint64_t> sentAt;
+  line->onWrite = [&](FakeLine&, const Bytes&) { sentAt.push_back(clock.TotalSlept()); };
+  ASSERT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitOk) << err.str();
+  EXPECT_EQ(line->writes.size(), 3u);
+  EXPECT_EQ(sentAt, (std::vector<std::uint64_t>{300, 700, 1100}));
+  EXPECT_EQ(line->opens, 1);
+  EXPECT_EQ(line->closes, 1);
+  EXPECT_EQ(line->discards, 3);
+
+  // It fails after the first frame, and is well again once opened anew.
+  *line = FakeLine{};
+  line->costlyToReopen = true;
+  line->onPoll = [](FakeLine& l) { l.failed = l.polls == 1; };
+  ASSERT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitOk) << err.str();
+  EXPECT_EQ(line->writes.size(), 3u);
+  EXPECT_EQ(line->opens, 2);
+  EXPECT_FALSE(line->open);
+
+  // It fails, and its device has gone.
+  *line = FakeLine{};
+  line->costlyToReopen = true;
+  line->onWrite = [this](FakeLine& l, const Bytes&) {
+    l.failed = true;
+    ports.Refuse(kPort, SerialFailure(SerialCause::kNotPresent));
+  };
+  EXPECT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitPortFailed);
+  EXPECT_EQ(line->writes.size(), 1u);
+  EXPECT_FALSE(line->open);
+  EXPECT_TRUE(err.str().starts_with("tavik-cli: " + kPort + ": Ошибка открытия порта\n"))
+      << err.str();
+}
+
 // A port whose far end refused it after it opened is a port that did not open: exit 3 and its
 // words, where a silent panel is "Нет ответа".
 TEST_F(Cli, APortRefusedAfterItOpenedIsAPortThatDidNotOpen) {

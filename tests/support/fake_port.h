@@ -38,6 +38,7 @@ struct FakeLine {
   std::optional<LineSettings> settings = LineSettings{};  // the panel's, unless a test says
   std::vector<WaitEnd> waitEnds;                          // how each wait for a reply ended
   LineReport lineReport;        // what the line reports at the end of the next wait, then forgets
+  bool costlyToReopen = false;  // a port the display test keeps open
   std::optional<OpenFailure> refusedAfterOpening;  // its far end refused it after all
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
@@ -81,6 +82,7 @@ class FakePort final : public SerialPort {
     return Bytes(line_->input.begin(), end);
   }
   LineReport TakeLineReport() override { return std::exchange(line_->lineReport, {}); }
+  bool CostlyToReopen() const override { return line_->costlyToReopen; }
   std::optional<OpenFailure> RefusedAfterOpening() const override {
     return line_->refusedAfterOpening;
   }
