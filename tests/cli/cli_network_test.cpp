@@ -313,8 +313,8 @@ TEST_P(NetworkCli, AServerOutOfReachSaysSo) {
                         }).Finish();
     ASSERT_NE(end.exitCode, 126) << "unshare(CLONE_NEWNET) failed";
     ExpectOpenFailure(end, port,
-                      "Сервер недоступен по сети (Network is unreachable). Проверьте адрес "
-                      "сервера и подключение к сети.\n");
+                      "Сервер недоступен по сети (сеть недоступна). Проверьте адрес сервера и "
+                      "подключение к сети.\n");
   }
 }
 

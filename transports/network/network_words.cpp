@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/network/network_words.h"
 
+#include <netdb.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "transports/network/tcp_connect.h"
@@ -35,7 +39,7 @@ constexpr CauseWords kCauseWords[] = {
      "Сервер не даёт задать параметры линии (RFC 2217). Укажите адрес socket:// или включите на "
      "сервере telnet(rfc2217)."},
     {NetworkCause::kCancelled, OpenCause::kCancelled, "Подключение прервано."},
-    {NetworkCause::kOther, OpenCause::kOther, "%1"},
+    {NetworkCause::kOther, OpenCause::kOther, "Не удалось подключиться к серверу: %1."},
 };
 
 constexpr std::string_view kUnknown = "Неизвестная ошибка.";
@@ -72,7 +76,64 @@ constexpr PortWords kRfc2217Words{.failedUnderWait = kConnectionEnded, .lineNotR
 constexpr PortWords kSocketWords{.failedUnderWait = kConnectionEnded,
                                  .lineNotReported = "the line as the server sets it"};
 
+// The system's reasons that a connection or a lookup meets, in Russian; any other is named by
+// its symbol (ECONNABORTED), which a technician can look up.
+struct ReasonWords {
+  int error;
+  std::string_view words;
+};
+
+constexpr ReasonWords kSystemReasons[] = {
+    {ECONNREFUSED, "соединение отвергнуто"},
+    {ENETUNREACH, "сеть недоступна"},
+    {EHOSTUNREACH, "узел недоступен"},
+    {EHOSTDOWN, "узел выключен"},
+    {ENETDOWN, "сеть отключена"},
+    {EACCES, "доступ запрещён правилами сети"},
+    {EPERM, "доступ запрещён правилами сети"},
+    {EADDRNOTAVAIL, "нет свободного адреса для соединения"},
+    {ETIMEDOUT, "время ожидания истекло"},
+    {ECONNRESET, "соединение сброшено сервером"},
+    {ECONNABORTED, "соединение прервано"},
+    {EPIPE, "соединение закрыто"},
+    {ENOMEM, "не хватило памяти"},
+    {ENOBUFS, "не хватило памяти"},
+    {EMFILE, "открыто слишком много файлов"},
+    {ENFILE, "открыто слишком много файлов"},
+};
+
+constexpr ReasonWords kLookupReasons[] = {
+    {EAI_NONAME, "такого имени нет"},
+    {EAI_AGAIN, "сервер имён временно недоступен"},
+    {EAI_FAIL, "сервер имён не смог ответить"},
+    {EAI_NODATA, "у имени нет адреса"},
+    {EAI_ADDRFAMILY, "у имени нет адреса нужного вида"},
+    {EAI_MEMORY, "не хватило памяти"},
+};
+
+constexpr std::string_view kOtherSystemReason = "ошибка системы %1";
+constexpr std::string_view kOtherLookupReason = "ошибка поиска имени %1";
+
 }  // namespace
+
+std::string SystemReason(int error) {
+  for (const auto& entry : kSystemReasons) {
+    if (entry.error == error)
+      return std::string(entry.words);
+  }
+  const char* symbol = ::strerrorname_np(error);
+  return FillIn(kOtherSystemReason, {symbol ? symbol : std::to_string(error)});
+}
+
+std::string LookupReason(int lookupError, int error) {
+  if (lookupError == EAI_SYSTEM)
+    return SystemReason(error);
+  for (const auto& entry : kLookupReasons) {
+    if (entry.error == lookupError)
+      return std::string(entry.words);
+  }
+  return FillIn(kOtherLookupReason, {std::to_string(lookupError)});
+}
 
 OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail) {
   for (const auto& entry : kCauseWords) {

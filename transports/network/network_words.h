@@ -4,6 +4,7 @@
 // with. Russian as the window and tavik-cli both show them under "Ошибка открытия порта"; UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,12 @@ enum class NetworkCause {
 
 OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail = {});
 
-// The system's words for a name lookup that ran out of time.
-inline constexpr std::string_view kLookupTimedOut = "the name server did not answer in time";
+// The system's reasons, in the window's words: why a connection failed (an errno), why a name
+// was not found (getaddrinfo's error, with errno for EAI_SYSTEM), and a lookup that ran out of
+// time.
+std::string SystemReason(int error);
+std::string LookupReason(int lookupError, int error);
+inline constexpr std::string_view kLookupTimedOut = "сервер имён не ответил вовремя";
 
 // The problem with a port's name.
 std::string PortNameProblemText(PortNameProblem problem);
