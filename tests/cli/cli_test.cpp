@@ -17,6 +17,7 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
+#include "transports/network/network_words.h"
 
 namespace tavik::cli {
 namespace {
@@ -387,6 +388,26 @@ TEST_F(Cli, APortRefusedAfterItOpenedIsAPortThatDidNotOpen) {
   EXPECT_EQ(Run({"read", "--port", kPort}), kExitPortFailed);
   EXPECT_EQ(err.str(), said);
   EXPECT_EQ(out.str(), "");
+}
+
+// The line's errors reported during the wait close the failure's second line.
+TEST_F(Cli, TheLinesErrorsCloseTheFailuresSecondLine) {
+  line->wording = &NetworkPortWords(NetworkScheme::kRfc2217);
+  line->lineReport = {.parity = true};
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitNoReply);
+  EXPECT_EQ(err.str(),
+            "tavik-cli: Нет ответа\ntavik-cli: Панель не ответила за 12,0 с. Сервер сообщил об "
+            "ошибках чётности: проверьте скорость и чётность линии.\n");
+
+  err.str("");
+  line->lineReport = {.framing = true};
+  PanelAnswers(Hex("80 6E 01"));
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitNoReply);
+  EXPECT_TRUE(
+      err.str().ends_with("\ntavik-cli: Получено 3 байта — это не ответ панели. Сервер "
+                          "сообщил об ошибках кадра: проверьте скорость и чётность "
+                          "линии.\n"))
+      << err.str();
 }
 
 TEST_F(Cli, DisplayTestRunsUntilInterrupted) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 
+#include "transports/network/setting_replies.h"
 #include "transports/network/tcp_connect.h"
 
 namespace tavik {
@@ -35,9 +37,15 @@ constexpr CauseWords kCauseWords[] = {
      "Сервер закрыл соединение, ничего не объяснив. Проверьте настройки порта на сервере."},
     {NetworkCause::kServerBusy, OpenCause::kBusy,
      "Порт занят: сервер ответил «%1» и закрыл соединение. Повторите, когда порт освободится."},
+    {NetworkCause::kClosedWithText, OpenCause::kOther,
+     "Сервер закрыл соединение, ответив «%1». Проверьте адрес порта: отвечает ли на нём сервер "
+     "последовательного порта."},
     {NetworkCause::kNotComPortServer, OpenCause::kRefusedSettings,
      "Сервер не даёт задать параметры линии (RFC 2217). Укажите адрес socket:// или включите на "
      "сервере telnet(rfc2217)."},
+    {NetworkCause::kLineSetOtherwise, OpenCause::kRefusedSettings,
+     "Сервер установил %1: на такой линии панель не поймёт ни одного кадра. Проверьте настройки "
+     "порта на сервере (19200 бод, 8 бит данных, чётность, 1 стоп-бит)."},
     {NetworkCause::kCancelled, OpenCause::kCancelled, "Подключение прервано."},
     {NetworkCause::kOther, OpenCause::kOther, "Не удалось подключиться к серверу: %1."},
 };
@@ -70,7 +78,10 @@ constexpr Words kConnectionEnded = {
     "Соединение с сервером оборвалось через %1 ожидания: сервер закрыл его или сеть стала "
     "недоступна.",
     "the connection ended after %1"};
-constexpr PortWords kRfc2217Words{.failedUnderWait = kConnectionEnded, .lineNotReported = ""};
+constexpr Words kServerReported = {
+    "Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.", "the server reported %1"};
+constexpr PortWords kRfc2217Words{
+    .failedUnderWait = kConnectionEnded, .lineNotReported = "", .lineReported = kServerReported};
 // socket://: the server sets the line from its own configuration, and nothing of it can be
 // learnt over the connection.
 constexpr PortWords kSocketWords{.failedUnderWait = kConnectionEnded,
@@ -114,6 +125,26 @@ constexpr ReasonWords kLookupReasons[] = {
 constexpr std::string_view kOtherSystemReason = "ошибка системы %1";
 constexpr std::string_view kOtherLookupReason = "ошибка поиска имени %1";
 
+// By LineSetting: %1 what the server set, %2 what was asked.
+constexpr std::string_view kSetOtherwise[] = {
+    "%1 бод вместо %2",
+    "%1 бит данных вместо %2",
+    "чётность «%1» вместо «%2»",
+    "стоп-битов %1 вместо %2",
+};
+
+// By ComPortParity, from kNone on.
+constexpr std::string_view kParityNames[] = {"нет", "нечётная", "чётная", "mark", "space"};
+// By ComPortStopSize, from kOne on.
+constexpr std::string_view kStopSizeNames[] = {"1", "2", "1,5"};
+constexpr std::string_view kCode = "код %1";
+
+std::string Named(std::span<const std::string_view> names, std::uint32_t value) {
+  if (value >= 1 && value <= names.size())
+    return std::string(names[value - 1]);
+  return FillIn(kCode, {std::to_string(value)});
+}
+
 }  // namespace
 
 std::string SystemReason(int error) {
@@ -133,6 +164,23 @@ std::string LookupReason(int lookupError, int error) {
       return std::string(entry.words);
   }
   return FillIn(kOtherLookupReason, {std::to_string(lookupError)});
+}
+
+std::string SetOtherwiseWords(LineSetting setting, std::uint32_t set) {
+  const std::string_view pattern = kSetOtherwise[static_cast<std::size_t>(setting)];
+  switch (setting) {
+    case LineSetting::kBaud:
+      return FillIn(pattern, {std::to_string(set), std::to_string(kAskedBaud)});
+    case LineSetting::kDataSize:
+      return FillIn(pattern, {std::to_string(set), std::to_string(kAskedDataSize)});
+    case LineSetting::kParity:
+      return FillIn(pattern, {Named(kParityNames, set),
+                              Named(kParityNames, static_cast<std::uint32_t>(kAskedParity))});
+    case LineSetting::kStopSize:
+      return FillIn(pattern, {Named(kStopSizeNames, set),
+                              Named(kStopSizeNames, static_cast<std::uint32_t>(kAskedStopSize))});
+  }
+  return {};
 }
 
 OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail) {

@@ -21,8 +21,10 @@ enum class NetworkCause {
   kNoRoute,           // no way to the server over the network; `detail`: the system's words
   kTimedOut,          // the server did not answer the connection in time
   kClosedByServer,    // the server closed the connection before any exchange
-  kServerBusy,        // the server said why it refused (`detail`: its text) and closed
+  kServerBusy,        // the server said the port is in use (`detail`: its text) and closed
+  kClosedWithText,    // the server said something else (`detail`: its text) and closed
   kNotComPortServer,  // an rfc2217:// server that will not let the line be set
+  kLineSetOtherwise,  // an rfc2217:// server set the line otherwise (`detail`: SetOtherwiseWords)
   kCancelled,         // the program is ending: nothing to tell
   kOther,             // anything else; `detail` says what
 };
@@ -35,6 +37,11 @@ OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail = {});
 std::string SystemReason(int error);
 std::string LookupReason(int lookupError, int error);
 inline constexpr std::string_view kLookupTimedOut = "сервер имён не ответил вовремя";
+
+// A line setting an rfc2217:// server set otherwise than asked, and what it set, as the failure
+// names it: "9600 бод вместо 19200".
+enum class LineSetting { kBaud, kDataSize, kParity, kStopSize };
+std::string SetOtherwiseWords(LineSetting setting, std::uint32_t set);
 
 // The problem with a port's name.
 std::string PortNameProblemText(PortNameProblem problem);
