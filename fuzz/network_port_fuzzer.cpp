@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = clock.Ticks();
         const Bytes thrown = port->DiscardInput();
         handedOut.insert(handedOut.end(), thrown.begin(), thrown.end());
-        FUZZ_REQUIRE(clock.Ticks() - start <= 1000 + kIdleStepMs);  // the purge's answer
+        FUZZ_REQUIRE(clock.Ticks() - start <= 500 + kIdleStepMs);  // the purge's answer
         port->Write(tavik::BuildFrame(0x6E, Bytes{0x00}));
         start = clock.Ticks();
         Bytes rx;

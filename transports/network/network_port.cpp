@@ -29,7 +29,7 @@ constexpr std::size_t kMostUnread = 64 * 1024;
 
 // How long the purge before a frame waits for the server's answer: a round trip, on any network
 // a panel's exchanges cross. A server that stops answering costs at most this a frame.
-constexpr std::uint32_t kPurgeAnswerMs = 1000;
+constexpr std::uint32_t kPurgeAnswerMs = 500;
 
 // Between two connections to a server that said its port is in use right after our own.
 constexpr std::uint32_t kBusyRetryPauseMs = 50;
