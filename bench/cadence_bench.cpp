@@ -4,7 +4,9 @@
 // pseudo-terminal. Its limit is the 300 ms timer plus the tick's own work: the 100 ms pause that
 // lets the frame leave, and opening and closing the port, measured here on the same port. The
 // same again with the window reaching that terminal through ser2net on loopback, raw and with
-// RFC 2217, where opening the port means connecting and, for RFC 2217, setting the line.
+// RFC 2217, where opening the port means connecting and, for RFC 2217, setting the line: such a
+// port costs more to open than a frame, so the test keeps it open from start to stop, and the
+// limit has no opening in it.
 #include <poll.h>
 #include <unistd.h>
 
@@ -100,7 +102,8 @@ class FrameCatcher {
 struct OpenClose {
   double meanMs = -1;  // of the opens that succeeded
   int refused = 0;
-  std::string why;  // the last refusal's words
+  std::string why;        // the last refusal's words
+  bool keptOpen = false;  // the port costs more to open than a frame: a test run keeps it
 };
 
 OpenClose MeasureOpenClose(PortProvider& ports, const std::string& port) {
@@ -110,7 +113,13 @@ OpenClose MeasureOpenClose(PortProvider& ports, const std::string& port) {
   for (int i = 0; i < kOpenCloseRounds; ++i) {
     const auto start = Steady::now();
     OpenFailure failure;
-    const bool ok = ports.Open(port, failure) != nullptr;
+    bool ok = false;
+    {
+      const auto held = ports.Open(port, failure);
+      ok = held != nullptr;
+      if (ok)
+        result.keptOpen = held->CostlyToReopen();
+    }
     if (ok) {
       sum += Ms(Steady::now() - start);
       ++opened;
@@ -172,7 +181,8 @@ std::optional<std::vector<Steady::time_point>> RunTest(QApplication& app, FrameC
 void Report(const char* name, const std::vector<Steady::time_point>& starts,
             const OpenClose& openClose) {
   const double meanMs = Ms(starts[kIntervals] - starts[0]) / kIntervals;
-  const double limitMs = kTestPeriodMs + kTestPauseMs + openClose.meanMs;
+  const double perTickMs = openClose.keptOpen ? 0 : openClose.meanMs;
+  const double limitMs = kTestPeriodMs + kTestPauseMs + perTickMs;
   std::printf("%s: %.1f ms / %.1f ms = %.3f\n", name, meanMs, limitMs, meanMs / limitMs);
   double shortest = 1e9, longest = 0;
   for (int i = 1; i <= kIntervals; ++i) {
@@ -182,8 +192,9 @@ void Report(const char* name, const std::vector<Steady::time_point>& starts,
   }
   std::printf(
       "  (mean of %d intervals, shortest %.1f ms, longest %.1f ms; limit: %u ms timer + "
-      "%u ms pause + %.2f ms to open and close the port)\n",
-      kIntervals, shortest, longest, kTestPeriodMs, kTestPauseMs, openClose.meanMs);
+      "%u ms pause + %.2f ms to open and close the port%s)\n",
+      kIntervals, shortest, longest, kTestPeriodMs, kTestPauseMs, perTickMs,
+      openClose.keptOpen ? ", kept open for the run" : "");
   if (openClose.refused > 0)
     std::printf("  (%d of %d opens back to back refused: %s)\n", openClose.refused,
                 kOpenCloseRounds, openClose.why.c_str());

@@ -25,6 +25,7 @@ void CTavikDlg::OnClickedTest() {
 
 void CTavikDlg::StopTest() {
   window_.KillTimer(res::kTestTimer);
+  ClosePort();  // the port a run keeps open, where it costs more to open than a frame
   m_btnWrite.EnableWindow(true);
   m_btnRead.EnableWindow(true);
   m_btnTest.SetWindowText(Text(words::kStartTest));
@@ -34,7 +35,11 @@ void CTavikDlg::StopTest() {
 void CTavikDlg::OnTimer(int) {
   // No tick starts while this one runs, even while OpenPort's warning is open.
   window_.KillTimer(res::kTestTimer);
-  const bool open = OpenPort();
+  // A port that costs more to open than a frame stays open from the test's start to its stop;
+  // one that failed meanwhile is opened anew, as every tick opens any other port.
+  if (m_hComm && !m_hComm->BytesWaiting())
+    ClosePort();
+  const bool open = m_hComm || OpenPort();
 
   // The counter and the pattern advance also at a tick that sends nothing.
   const auto counter =
@@ -49,7 +54,8 @@ void CTavikDlg::OnTimer(int) {
     return;
   }
   SendTestFrame(*m_hComm, clock_, m_nTestPattern, counter, m_txFrame);
-  ClosePort();
+  if (clock_.Cancelled() || !m_hComm->CostlyToReopen())
+    ClosePort();
   if (!clock_.Cancelled())  // the window is closing: no further tick
     window_.SetTimer(res::kTestTimer, kTestPeriodMs);
 }

@@ -73,7 +73,24 @@ void CTavikDlg::ShowOpenFailure(const OpenFailure& failure) {
              Text(words::kErrorCaption), BoxIcon::kWarning);
 }
 
+bool CTavikDlg::ShowIfRefusedAfterOpening() {
+  const auto refused = m_hComm ? m_hComm->RefusedAfterOpening() : std::nullopt;
+  if (!refused)
+    return false;
+  ForgetRefusedPort(*refused);
+  return true;
+}
+
+void CTavikDlg::ForgetRefusedPort(const OpenFailure& failure) {
+  ShowOpenFailure(failure);
+  // The user has to choose the port again before the next exchange.
+  m_cbPort.SetCurSel(0);
+  UpdateData(false);
+}
+
 void CTavikDlg::ShowNoReply(UnansweredFrame frame) {
+  if (ShowIfRefusedAfterOpening())
+    return;
   MessageBox(Text(kNoReplyText.cp1251) + "\n" +
                  Utf8ToCp1251(NoReplyDetail(exchangeLog_.LastWait(), frame)) + "\n" +
                  Text(words::kSeeExchangeLog),
@@ -81,7 +98,8 @@ void CTavikDlg::ShowNoReply(UnansweredFrame frame) {
 }
 
 Text CTavikDlg::NotAReplyLines() const {
-  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size())) + "\n" + Text(words::kSeeExchangeLog);
+  return Utf8ToCp1251(NotAReplyDetail(m_rxBytes.size(), exchangeLog_.LastWait())) + "\n" +
+         Text(words::kSeeExchangeLog);
 }
 
 bool CTavikDlg::ChoosePort(const std::string& name) {
@@ -130,10 +148,7 @@ bool CTavikDlg::OpenPort() {
   if (!m_hComm) {
     if (failure.cause == OpenCause::kCancelled)
       return false;  // the window is closing: nothing to tell
-    ShowOpenFailure(failure);
-    // The user has to choose the port again before the next exchange.
-    m_cbPort.SetCurSel(0);
-    UpdateData(false);
+    ForgetRefusedPort(failure);
     return false;
   }
   return true;

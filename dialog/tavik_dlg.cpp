@@ -60,7 +60,9 @@ void CTavikDlg::OnCancel() {
   window_.EndDialog(0);
 }
 
-void CTavikDlg::OnDestroy() {}
+void CTavikDlg::OnDestroy() {
+  ClosePort();  // a display test's port, kept open while it ran
+}
 
 bool CTavikDlg::UpdateData(bool saveAndValidate) {
   NotificationLock lock(window_);

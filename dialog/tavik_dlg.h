@@ -149,7 +149,13 @@ class CTavikDlg : public WindowEvents {
   // it did not answer is told in a box. True when the panel took both frames.
   bool WriteAnswered(WriteOutcome outcome);
   void ShowOpenFailure(const OpenFailure& failure);  // "Ошибка открытия порта" and why
-  // "Нет ответа", what the last wait saw, and where the whole exchange can be read.
+  // The box, and the port list back at "НЕТ": the user chooses the port again.
+  void ForgetRefusedPort(const OpenFailure& failure);
+  // A port whose far end refused it after it opened is told as one that did not open; false
+  // when the open port was not refused.
+  bool ShowIfRefusedAfterOpening();
+  // "Нет ответа", what the last wait saw, and where the whole exchange can be read; or the
+  // port's refusal, where it was refused after it opened.
   void ShowNoReply(UnansweredFrame frame = UnansweredFrame::kNamesOrRead);
   // A reply that is no panel's: how much came, and where to see it.
   Text NotAReplyLines() const;

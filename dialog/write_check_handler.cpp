@@ -71,6 +71,10 @@ void CTavikDlg::OnWriteAndCheck() {
   }
   if (!checked) {
     NoteExchangeEnd(ExchangeEnd::kCheckUnanswered);
+    if (ShowIfRefusedAfterOpening()) {
+      ClosePort();
+      return;
+    }
     MessageBox(Text(kWriteDoneText.cp1251) + Text(words::kCheckUnanswered) +
                    Utf8ToCp1251(NoReplyDetail(Log().LastWait())) + "\n" +
                    Text(words::kSeeExchangeLog),

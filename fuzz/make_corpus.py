@@ -125,3 +125,26 @@ write("telnet_fuzzer", {
     "broken_subnegotiation": bytes([0x07]) + hexbytes("ff fa 2c 67 03 ff fb 03 ff f1 ff f9 ff f0"),
     "long_signature": bytes([0x09]) + hexbytes("ff fa 2c 64") + b"x" * 300 + hexbytes("ff f0") + b"ok",
 })
+
+# The network port target takes its first byte for the scheme (lowest bit: rfc2217://), whether
+# the server hangs up at the end (the next bit) and where to cut the rest. A session as ser2net
+# answers one, with a reply to the read; its refusal; and servers that misbehave.
+set_line = hexbytes("ff fd 2c ff fb 00 ff fd 00"
+                    " ff fa 2c 65 00 00 4b 00 ff f0 ff fa 2c 66 08 ff f0 ff fa 2c 67 03 ff f0"
+                    " ff fa 2c 68 01 ff f0 ff fa 2c 70 03 ff f0")
+purged = hexbytes("ff fa 2c 70 01 ff f0")
+write("network_port_fuzzer", {
+    "rfc2217_session": bytes([0x01]) + set_line + purged + battery_reply + purged,
+    "rfc2217_in_use": bytes([0x03]) + ser2net_greeting + b"Port's device already in use\r\n",
+    "rfc2217_9600": bytes([0x01]) + set_line.replace(hexbytes("00 00 4b 00"),
+                                                     hexbytes("00 00 25 80")),
+    "rfc2217_line_errors": bytes([0x05]) + set_line + purged + hexbytes("ff fa 2c 6a 1e ff f0")
+                           + hexbytes("0d 00 0d 00") + purged,
+    "rfc2217_command_flood": bytes([0x07]) + set_line + hexbytes("ff fd 01") * 300,
+    "rfc2217_endless_subnegotiation": bytes([0x09]) + set_line + hexbytes("ff fa 2c 64")
+                                      + b"x" * 900,
+    "socket_reply": bytes([0x00]) + battery_reply,
+    "socket_in_use": bytes([0x02]) + b"Port already in use\r\n",
+    "socket_late_in_use": bytes([0x12]) + b"\r\n" * 20 + b"Port already in use\r\n",
+    "socket_http": bytes([0x02]) + b"HTTP/1.1 400 Bad Request\r\n\r\n",
+})

@@ -29,6 +29,25 @@ struct LineSettings {
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 
+// Why a port did not open, as much as the dialog and the tools act on; the words say the rest.
+enum class OpenCause {
+  kNotFound,         // no such port, or it has gone: no device, no server by that name or port
+  kNoAccess,         // the user may not open it
+  kBusy,             // another program, or another client of its server, holds it
+  kRefusedSettings,  // it will not take the panel's line settings
+  kConnectionLost,   // the way to it broke, or it did not answer in time
+  kCancelled,        // the program is ending: nothing to tell
+  kOther,            // anything else: not a port at all, a name it cannot take
+};
+
+struct OpenFailure {
+  OpenCause cause = OpenCause::kOther;
+  // The transport's own words, the line under "Ошибка открытия порта": why, and what to do where
+  // the user can act. UTF-8.
+  std::string words;
+  std::string holder = {};  // kBusy: the program and its process id, where the system tells
+};
+
 // What the protocol says of a port itself, in its transport's own words: each transport keeps
 // them with its other words.
 struct PortWords {
@@ -38,6 +57,27 @@ struct PortWords {
   // The trace's words for the line when the port has no settings to report (Settings() is
   // nullopt): why it has none.
   std::string_view lineNotReported;
+  // The line reported errors during a wait (LineReport), %1 which: added to the message's second
+  // line, and the trace's event. Empty: the protocol's own words for a line.
+  Words lineReported = {};
+};
+
+// What a line said of itself: errors its receiver met in what came (parity, framing, an
+// overrun) and a break. A port that cannot learn them reports none.
+struct LineReport {
+  bool parity = false;
+  bool framing = false;
+  bool overrun = false;
+  bool lineBreak = false;
+  bool Any() const { return parity || framing || overrun || lineBreak; }
+  LineReport& operator|=(const LineReport& more) {
+    parity |= more.parity;
+    framing |= more.framing;
+    overrun |= more.overrun;
+    lineBreak |= more.lineBreak;
+    return *this;
+  }
+  friend bool operator==(const LineReport&, const LineReport&) = default;
 };
 
 // How one wait for a reply ended, told to the port so that a trace over it can say so.
@@ -45,7 +85,8 @@ struct WaitEnd {
   enum class Kind {
     kReply,        // `bytes` arrived and were read
     kNoReply,      // the idle limit passed with nothing waiting
-    kKeptGrowing,  // more than any reply holds kept arriving; `bytes` were waiting
+    kKeptGrowing,  // more than any reply holds kept arriving, or bytes kept coming until the
+                   // wait's limit without the pause that ends a reply; `bytes` were waiting
     kPortFailed,   // the port failed under the wait (its device or its connection gone)
     kCancelled,    // the program is ending
   };
@@ -53,6 +94,8 @@ struct WaitEnd {
   std::uint32_t elapsedMs = 0;
   std::uint32_t bytes = 0;
   Words failedWords = {};  // kPortFailed: the port's words for it (PortWords::failedUnderWait)
+  LineReport line = {};    // what the line reported during the wait
+  Words lineWords = {};    // the port's words for it (PortWords::lineReported)
 };
 
 // An open port: 19200 baud, 8 data bits, even parity, 1 stop bit, DTR and RTS raised, held by
@@ -75,7 +118,22 @@ class SerialPort {
   // How long the input must stay unchanged before what waits is taken for a whole reply; 0 for
   // a serial line, where two successive polls seeing the same count end it. A reply crossing a
   // network comes in segments whose gaps are not the line's, so a network port asks for more.
+  // On a port that asks for a silence the reception rule also ends a reply as soon as what
+  // waits is one whole frame (PeekInput), and the wait's limit bounds the whole wait.
   virtual std::uint32_t ReplySilenceMs() const { return 0; }
+  // The first `count` bytes waiting in the input queue, left there; fewer when fewer wait, none
+  // from a port that cannot show them.
+  virtual Bytes PeekInput(std::uint32_t /*count*/) { return {}; }
+  // What the line reported of itself since the last call; taken at the end of every wait.
+  virtual LineReport TakeLineReport() { return {}; }
+  // Whether opening the port costs more than sending a frame (a connection made and set up at
+  // each open). A run of frames, as the display test sends them, then keeps it open from its
+  // start to its stop instead of opening it for each.
+  virtual bool CostlyToReopen() const { return false; }
+  // A port that opened but whose far end refused it before anything came back (another client
+  // held it after all): why, as an open's failure; the exchange is then told as a port that did
+  // not open. nullopt for a port that was not refused.
+  virtual std::optional<OpenFailure> RefusedAfterOpening() const { return std::nullopt; }
   // How the port is spoken of, in its transport's words.
   virtual const PortWords& Wording() const = 0;
   // Told at the end of every wait for a reply; nothing to do for a port itself.
@@ -89,25 +147,6 @@ struct PortInfo {
   std::string manufacturer;
   std::string serialNumber;
   std::string byId;  // its name under /dev/serial/by-id, which stays the same across plugs
-};
-
-// Why a port did not open, as much as the dialog and the tools act on; the words say the rest.
-enum class OpenCause {
-  kNotFound,         // no such port, or it has gone: no device, no server by that name or port
-  kNoAccess,         // the user may not open it
-  kBusy,             // another program, or another client of its server, holds it
-  kRefusedSettings,  // it will not take the panel's line settings
-  kConnectionLost,   // the way to it broke, or it did not answer in time
-  kCancelled,        // the program is ending: nothing to tell
-  kOther,            // anything else: not a port at all, a name it cannot take
-};
-
-struct OpenFailure {
-  OpenCause cause = OpenCause::kOther;
-  // The transport's own words, the line under "Ошибка открытия порта": why, and what to do where
-  // the user can act. UTF-8.
-  std::string words;
-  std::string holder = {};  // kBusy: the program and its process id, where the system tells
 };
 
 // Where ports come from.

@@ -67,6 +67,8 @@ void ExchangeLog::Event(std::string text) {
 void ExchangeLog::WaitEnded(const WaitEnd& end) {
   lastWait_ = end;
   Event(WaitEndText(end));
+  if (end.line.Any())
+    Event(FillIn(LineReportedWords(end).en, {LineReportText(end.line, Language::kEnglish)}));
 }
 
 }  // namespace tavik

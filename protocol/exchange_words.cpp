@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/exchange_words.h"
 
+#include <vector>
+
 namespace tavik {
 
 namespace {
@@ -18,6 +20,23 @@ constexpr WaitEndEntry kWaitEnds[] = {
       "помеха.",
       "no reply: %2 bytes kept coming without a pause, %1"}},
     {WaitEnd::Kind::kCancelled, {"", "wait cancelled after %1"}},
+};
+
+// A line that reported errors and has no words of its own for it.
+constexpr Words kLineReported = {"На линии были ошибки %1: проверьте скорость и чётность линии.",
+                                 "the line reported %1"};
+
+// Each error a line may report: ru in the genitive, as "ошибки %1" takes it.
+struct LineErrorEntry {
+  bool LineReport::*flag;
+  Words words;
+};
+
+constexpr LineErrorEntry kLineErrors[] = {
+    {&LineReport::parity, {"чётности", "parity errors"}},
+    {&LineReport::framing, {"кадра", "framing errors"}},
+    {&LineReport::overrun, {"переполнения", "overruns"}},
+    {&LineReport::lineBreak, {"разрыва линии (break)", "a break"}},
 };
 
 struct ExchangeEndEntry {
@@ -52,6 +71,25 @@ Words WaitEndWords(const WaitEnd& end) {
       return entry.words;
   }
   return {};
+}
+
+Words LineReportedWords(const WaitEnd& end) {
+  return end.lineWords.ru.empty() ? kLineReported : end.lineWords;
+}
+
+std::string LineReportText(const LineReport& report, Language language) {
+  std::vector<std::string_view> errors;
+  for (const auto& entry : kLineErrors) {
+    if (report.*entry.flag)
+      errors.push_back(In(entry.words, language));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    if (i > 0)
+      text += i + 1 < errors.size() ? ", " : language == Language::kRussian ? " и " : " and ";
+    text += errors[i];
+  }
+  return text;
 }
 
 std::string_view ReadProblemWords(ReadProblem problem) {

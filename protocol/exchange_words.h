@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "port/serial_port.h"
@@ -33,6 +34,11 @@ inline constexpr OutcomeText kPortOpenFailedText = "Ошибка открыти�
 // %2 the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (en: %1
 // the time, "48 ms"; %2 the bytes, "4095"). A port's own failure is in its own words (WaitEnd).
 Words WaitEndWords(const WaitEnd& end);
+// What the line reported during a wait (WaitEnd::line), said after the wait's end: the port's
+// own words (PortWords::lineReported), or a line's where it has none (%1: which, ru
+// "чётности и кадра", en "parity errors and framing errors").
+Words LineReportedWords(const WaitEnd& end);
+std::string LineReportText(const LineReport& report, Language language);
 // The units frame's wait, when the panel took the names frame: ru, %1 the time.
 inline constexpr std::string_view kUnitsUnansweredWords =
     "Панель приняла кадр названий, но на кадр единиц не ответила за %1.";
@@ -43,6 +49,8 @@ inline constexpr std::string_view kNotAReplyWords = "Получено %1 — э�
 inline constexpr std::string_view kPortOpenedEvent = "open %1: %2";
 inline constexpr std::string_view kPortNotOpenedEvent = "open %1 failed: %2";
 inline constexpr std::string_view kPortClosedEvent = "close %1";
+// Its far end refused it after it opened (SerialPort::RefusedAfterOpening): %2 why.
+inline constexpr std::string_view kPortRefusedEvent = "%1 refused after it opened: %2";
 // %1: "3 bytes".
 inline constexpr std::string_view kDiscardedEvent = "discarded: %1 from before the frame";
 

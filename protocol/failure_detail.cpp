@@ -12,6 +12,16 @@ std::string BytesRu(std::size_t count) {
   return CountRu(count, "байт", "байта", "байт");
 }
 
+// The detail with what the line reported during the wait after it, if anything. (Appended in
+// place: GCC 12 warns of an overlapping copy in `" " + text` that cannot happen.)
+std::string WithLineReport(std::string detail, const std::optional<WaitEnd>& wait) {
+  if (wait && wait->line.Any()) {
+    detail += ' ';
+    detail += FillIn(LineReportedWords(*wait).ru, {LineReportText(wait->line, Language::kRussian)});
+  }
+  return detail;
+}
+
 }  // namespace
 
 std::string SecondsRu(std::uint32_t ms) {
@@ -24,12 +34,12 @@ std::string NoReplyDetail(const std::optional<WaitEnd>& wait, UnansweredFrame fr
     return {};
   const std::string seconds = SecondsRu(wait->elapsedMs);
   if (wait->kind == WaitEnd::Kind::kNoReply && frame == UnansweredFrame::kUnits)
-    return FillIn(kUnitsUnansweredWords, {seconds});
-  return FillIn(WaitEndWords(*wait).ru, {seconds, BytesRu(wait->bytes)});
+    return WithLineReport(FillIn(kUnitsUnansweredWords, {seconds}), wait);
+  return WithLineReport(FillIn(WaitEndWords(*wait).ru, {seconds, BytesRu(wait->bytes)}), wait);
 }
 
-std::string NotAReplyDetail(std::size_t bytes) {
-  return FillIn(kNotAReplyWords, {BytesRu(bytes)});
+std::string NotAReplyDetail(std::size_t bytes, const std::optional<WaitEnd>& wait) {
+  return WithLineReport(FillIn(kNotAReplyWords, {BytesRu(bytes)}), wait);
 }
 
 }  // namespace tavik

@@ -33,6 +33,14 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
   return crc;
 }
 
+bool IsWholeFrame(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kFrameOverhead || bytes[0] != kFrameAddress ||
+      bytes.size() != bytes[2] + kFrameOverhead)
+    return false;
+  const std::size_t body = bytes.size() - 2;
+  return Crc16(bytes.first(body)) == (bytes[body] | bytes[body + 1] << 8);
+}
+
 Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload) {
   assert(payload.size() <= kMaxPayload && "a frame is at most 255 bytes");
   Bytes frame;

@@ -20,6 +20,10 @@ inline constexpr std::size_t kFrameOverhead = 5;
 // CRC-16/MODBUS: initial 0xFFFF, reflected polynomial 0xA001, no final exclusive-or.
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes);
 
+// Whether the bytes are one whole frame: the address, as many bytes as the length byte
+// announces, and a CRC that checks.
+bool IsWholeFrame(std::span<const std::uint8_t> bytes);
+
 // The whole frame for a payload of at most kMaxPayload bytes.
 Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload);
 

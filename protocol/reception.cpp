@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/reception.h"
 
+#include "protocol/frame.h"
+
 namespace tavik {
 
 namespace {
 
 constexpr std::uint32_t kPollMs = 5;
+// What a poll takes at the least: its pause lasts until the tick counter has moved on by more
+// than kPollMs. The limit of a wait on a port that asks for a silence is that many milliseconds
+// a poll, the time the same number of empty polls takes on a serial line.
+constexpr std::uint32_t kLeastPollMs = kPollMs + 1;
 
 // More bytes waiting than any reply can hold: the device is talking without end, and the wait
 // ends as no reply. A reply is one frame of at most 255 bytes, and what an earlier reply of the
@@ -15,7 +21,7 @@ constexpr std::uint32_t kPollMs = 5;
 // chatter for a reply, so a talker has to be caught before. Nothing reads the queue during a
 // wait, so its count only grows: every poll that neither ends the wait nor counts as empty adds
 // a byte at least, and no wait lasts longer than `limit` + 1025 polls (on a port that asks for a
-// silence, each byte may add that silence too). At 19200 baud 1024 bytes take 0.6 s.
+// silence, the wait's limit bounds the whole wait instead). At 19200 baud 1024 bytes take 0.6 s.
 constexpr std::uint32_t kMostBytesWaiting = 1024;
 
 // Returns once the tick counter has advanced by more than kPollMs since the call, sleeping
@@ -33,9 +39,28 @@ WaitEnd PortFailed(const SerialPort& port) {
   return {.kind = WaitEnd::Kind::kPortFailed, .failedWords = port.Wording().failedUnderWait};
 }
 
+// Reads exactly the `count` bytes counted into `rx`; false, with `rx` emptied, when the port
+// failed under us.
+bool ReadCounted(SerialPort& port, std::uint32_t count, Bytes& rx) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto byte = port.ReadByte();
+    if (!byte) {
+      rx.clear();
+      return false;
+    }
+    rx.push_back(*byte);
+  }
+  return true;
+}
+
 // One wait by the rule; `end` tells how it ended.
 WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd& end) {
   const std::uint32_t silenceMs = port.ReplySilenceMs();
+  // A port that asks for a silence: bytes that never pause for it must not hold the wait open,
+  // and a reply that is one whole frame needs no silence to say it has ended.
+  const bool waitsForSilence = silenceMs > 0;
+  const std::uint32_t start = clock.Ticks();
+  const std::uint32_t wholeWaitMs = static_cast<std::uint32_t>(limit) * kLeastPollMs;
   std::uint32_t previous = 0;   // an empty poll leaves it alone
   std::uint32_t changedAt = 0;  // ticks of the poll that saw `previous` first
   int idle = 0;                 // never reset: only empty polls count, and they add up
@@ -55,18 +80,16 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
       end = {WaitEnd::Kind::kKeptGrowing, 0, current};
       return WaitResult::kTimeout;  // a reply that keeps growing; closing the port drops it
     }
+    const bool steady = current == previous && clock.Ticks() - changedAt >= silenceMs;
+    const bool wholeFrame =
+        waitsForSilence && current != previous && IsWholeFrame(port.PeekInput(current));
     if (current == 0) {
       ++idle;
-    } else if (current == previous && clock.Ticks() - changedAt >= silenceMs) {
+    } else if (steady || wholeFrame) {
       // Exactly the bytes counted; later ones stay queued for the next wait.
-      for (std::uint32_t i = 0; i < current; ++i) {
-        const auto byte = port.ReadByte();
-        if (!byte) {
-          rx.clear();  // counted but unreadable: the port failed under us
-          end = PortFailed(port);
-          return WaitResult::kTimeout;
-        }
-        rx.push_back(*byte);
+      if (!ReadCounted(port, current, rx)) {
+        end = PortFailed(port);  // counted but unreadable: the port failed under us
+        return WaitResult::kTimeout;
       }
       end = {WaitEnd::Kind::kReply, 0, current};
       return WaitResult::kReply;
@@ -76,6 +99,10 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
     }
     if (idle >= limit) {
       end.kind = WaitEnd::Kind::kNoReply;
+      return WaitResult::kTimeout;
+    }
+    if (waitsForSilence && clock.Ticks() - start >= wholeWaitMs) {
+      end = {current == 0 ? WaitEnd::Kind::kNoReply : WaitEnd::Kind::kKeptGrowing, 0, current};
       return WaitResult::kTimeout;
     }
   }
@@ -89,6 +116,8 @@ WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   WaitEnd end;
   const WaitResult result = Collect(port, clock, limit, rx, end);
   end.elapsedMs = clock.Ticks() - start;
+  end.line = port.TakeLineReport();
+  end.lineWords = port.Wording().lineReported;
   port.WaitEnded(end);
   return result;
 }

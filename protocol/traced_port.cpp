@@ -45,10 +45,18 @@ class TracedPort final : public SerialPort {
   }
   std::optional<LineSettings> Settings() const override { return port_->Settings(); }
   std::uint32_t ReplySilenceMs() const override { return port_->ReplySilenceMs(); }
+  Bytes PeekInput(std::uint32_t count) override { return port_->PeekInput(count); }
+  LineReport TakeLineReport() override { return port_->TakeLineReport(); }
+  bool CostlyToReopen() const override { return port_->CostlyToReopen(); }
+  std::optional<OpenFailure> RefusedAfterOpening() const override {
+    return port_->RefusedAfterOpening();
+  }
   const PortWords& Wording() const override { return port_->Wording(); }
   void WaitEnded(const WaitEnd& end) override {
     FlushReceived();
     log_.WaitEnded(end);
+    if (const auto refused = port_->RefusedAfterOpening())
+      log_.Event(FillIn(kPortRefusedEvent, {name_, refused->words}));
     port_->WaitEnded(end);
   }
 

@@ -28,10 +28,11 @@ cmake --build --preset fuzz -j "$(nproc)"
 # and for the Telnet stream room for a few subnegotiations longer than the codec holds.
 declare -A max_len=([read_reply_fuzzer]=1024 [read_dialog_fuzzer]=1024
                     [frame_reader_fuzzer]=1024 [panel_model_fuzzer]=1024
-                    [layout_file_fuzzer]=16384 [telnet_fuzzer]=1024)
+                    [layout_file_fuzzer]=16384 [telnet_fuzzer]=1024
+                    [network_port_fuzzer]=1024)
 # The slowest first, so that the others share out the remaining cores while it runs.
-targets=(layout_file_fuzzer read_dialog_fuzzer frame_reader_fuzzer panel_model_fuzzer
-         read_reply_fuzzer telnet_fuzzer)
+targets=(layout_file_fuzzer network_port_fuzzer read_dialog_fuzzer frame_reader_fuzzer
+         panel_model_fuzzer read_reply_fuzzer telnet_fuzzer)
 if (($# > 0)); then
   targets=("$@")
 fi

@@ -68,6 +68,16 @@ std::unique_ptr<SerialPort> OpenPort(const std::string& name, Context& context) 
   return port;
 }
 
+// A port whose far end refused it after it opened (another client had it after all) is told as
+// a port that did not open, with its exit code; false when it was not refused.
+bool ReportRefused(const std::string& name, const SerialPort& port, Context& context) {
+  const auto refused = port.RefusedAfterOpening();
+  if (!refused)
+    return false;
+  context.err << name << ": " << kPortOpenFailedText.utf8 << '\n' << refused->words << '\n';
+  return true;
+}
+
 // "Нет ответа" and, as in the window's box, what the last wait saw.
 void ReportNoReply(Context& context, UnansweredFrame frame = UnansweredFrame::kNamesOrRead) {
   context.err << kNoReplyText.utf8 << '\n' << NoReplyDetail(context.log.LastWait(), frame) << '\n';
@@ -89,6 +99,10 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
       return std::nullopt;
     }
     context.log.Event(std::string(ExchangeEndWords(ExchangeEnd::kReadUnanswered)));
+    if (ReportRefused(portName, *port, context)) {
+      exitCode = kExitPortFailed;
+      return std::nullopt;
+    }
     ReportNoReply(context);
     exitCode = kExitNoReply;
     return std::nullopt;
@@ -100,7 +114,7 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   if (!decoded.reply) {
     context.err << kInvalidArgumentText.utf8 << " ("
                 << FillIn(ReadProblemWords(*decoded.problem), {ByteCount(rx.size())}) << ")\n"
-                << NotAReplyDetail(rx.size()) << '\n';
+                << NotAReplyDetail(rx.size(), context.log.LastWait()) << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;
   }
@@ -126,6 +140,8 @@ int WriteCommand(const WriteOptions& options, Context& context) {
     if (outcome == WriteOutcome::kCancelled)
       return kExitInterrupted;
     if (outcome != WriteOutcome::kOk) {
+      if (ReportRefused(options.port, *port, context))
+        return kExitPortFailed;
       ReportNoReply(context, outcome == WriteOutcome::kNoReplyToUnits
                                  ? UnansweredFrame::kUnits
                                  : UnansweredFrame::kNamesOrRead);
@@ -214,18 +230,25 @@ int TestCommand(const TestOptions& options, Context& context) {
   // The pattern runs on across the whole process; the counter starts at 0001.
   std::uint8_t pattern = 0;
   TestCounter counter;
+  // A port that costs more to open than a frame is kept open for the whole run, as the window
+  // keeps it from "Старт тест" to "Стоп тест"; any other is opened for each frame.
+  std::unique_ptr<SerialPort> kept;
   for (int sent = 0; !options.frames || sent < *options.frames; ++sent) {
     // As the window's timer: a period after the previous tick has ended.
     context.clock.Sleep(kTestPeriodMs);
     if (context.clock.Cancelled())
       return kExitInterrupted;
-    auto port = OpenPort(options.port, context);
+    if (kept && !kept->BytesWaiting())
+      kept.reset();  // it failed meanwhile: opened anew, which says why if it cannot be
+    auto port = kept ? std::move(kept) : OpenPort(options.port, context);
     if (!port)
       return kExitPortFailed;
     counter = NextCounter(counter);
     pattern = NextPattern(pattern);
     Bytes tx;
     SendTestFrame(*port, context.clock, pattern, counter, tx);
+    if (port->CostlyToReopen())
+      kept = std::move(port);
   }
   return context.clock.Cancelled() ? kExitInterrupted : kExitOk;
 }

@@ -25,6 +25,7 @@
 #include "programs/cli/cli.h"
 #include "protocol/frame.h"
 #include "protocol/layout_codec.h"
+#include "tests/support/counting_proxy.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/layout_with_ff.h"
@@ -32,6 +33,8 @@
 #include "tests/support/serial_server_process.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
+#include "transports/network/com_port_option.h"
+#include "transports/network/telnet_codec.h"
 
 namespace tavik {
 namespace {
@@ -202,7 +205,7 @@ std::vector<std::string> NotesOfFrames(const PanelProcess& panel, const std::str
 }
 
 // Write-and-check reads the layout back over the same kind of connection; the display test
-// connects anew for every frame, and every frame reaches the panel whole.
+// keeps one connection for its run, and every frame reaches the panel whole.
 TEST_P(NetworkCli, WriteAndCheckAndTheDisplayTestReachThePanel) {
   PanelProcess panel{TAVIK_PANEL_PATH, {}};
   ASSERT_TRUE(panel.started());
@@ -252,6 +255,69 @@ TEST_P(NetworkCli, WriteAndCheckAndTheDisplayTestReachThePanel) {
   }
   EXPECT_EQ(NotesOfFrames(panel, "<- test frame", sent), expected);
   std::filesystem::remove(trace);
+}
+
+// A display-test run is one connection from its first frame to its end, counted at a proxy in
+// front of the server; a write and a read are one connection each.
+TEST_P(NetworkCli, ADisplayTestRunIsOneConnectionAndEachExchangeOneOfItsOwn) {
+  PanelProcess panel{TAVIK_PANEL_PATH, {}};
+  ASSERT_TRUE(panel.started());
+  const auto server = ServeDevice(panel.terminal());
+  ASSERT_TRUE(server->started());
+  testing::CountingProxy proxy(PortOf(*server));
+  const std::string port = Scheme() + "127.0.0.1:" + std::to_string(proxy.port());
+
+  const ToolEnd test = Cli({"test", "--frames", "4", "--port", port});
+  EXPECT_EQ(test.exitCode, 0) << test.err << "ser2net said:\n" << server->Output();
+  EXPECT_EQ(NotesOfFrames(panel, "<- test frame", 4).size(), 4u);
+  EXPECT_EQ(proxy.Connections(), 1);
+
+  EXPECT_EQ(Cli({"write", "--port", port, kExamples + "/pellan.json"}).exitCode, 0);
+  EXPECT_EQ(Cli({"read", "--port", port}).exitCode, 0);
+  EXPECT_EQ(proxy.Connections(), 3);
+}
+
+// rfc2217://: before every frame the server's receive buffer is purged, and the frame leaves
+// only once the server has answered; at open both its buffers are.
+TEST(NetworkCliRfc2217, PurgesTheServersReceiveBufferBeforeEveryFrame) {
+  PanelProcess panel{TAVIK_PANEL_PATH, {}};
+  ASSERT_TRUE(panel.started());
+  const auto server = ServeDevice(panel.terminal());
+  ASSERT_TRUE(server->started());
+  testing::CountingProxy proxy(server->rfc2217Port());
+  const std::string port = "rfc2217://127.0.0.1:" + std::to_string(proxy.port());
+  const std::string file = kExamples + "/pellan.json";
+  const ToolEnd check = Cli({"write", "--verify", "--port", port, file});
+  EXPECT_EQ(check.exitCode, 0) << check.err << "ser2net said:\n" << server->Output();
+
+  const PanelLayout layout = LoadLayoutText(FileText(file), file);
+  const Bytes purgeBoth = PurgeData(ComPortPurge::kBoth);
+  const Bytes purgeReceived = PurgeData(ComPortPurge::kReceiveBuffer);
+  const std::vector<std::vector<Bytes>> framesOf = {
+      {BuildFrame(kFunctionLayoutWrite, NamesPayload(layout)),
+       BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout))},
+      {BuildFrame(kFunctionLayoutRead, ReadRequestPayload())}};
+  const std::vector<Bytes> sent = proxy.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  for (std::size_t c = 0; c < sent.size(); ++c) {
+    SCOPED_TRACE(c == 0 ? "the write" : "the check");
+    const Bytes& stream = sent[c];
+    const auto find = [&stream](const Bytes& part, std::size_t from) {
+      return static_cast<std::size_t>(
+          std::search(stream.begin() + static_cast<std::ptrdiff_t>(from), stream.end(),
+                      part.begin(), part.end()) -
+          stream.begin());
+    };
+    std::size_t at = find(purgeBoth, 0);
+    ASSERT_LT(at, stream.size()) << "no purge at open";
+    for (const Bytes& frame : framesOf[c]) {
+      at = find(purgeReceived, at);
+      ASSERT_LT(at, stream.size()) << "no purge before a frame";
+      at += purgeReceived.size();
+      EXPECT_EQ(find(EscapeData(frame), at), at) << "the frame does not follow its purge";
+    }
+    EXPECT_EQ(find(purgeReceived, at), stream.size()) << "a purge more than frames";
+  }
 }
 
 // The server killed while the tool waits for a late reply: the connection is said to be lost,
@@ -313,8 +379,8 @@ TEST_P(NetworkCli, AServerOutOfReachSaysSo) {
                         }).Finish();
     ASSERT_NE(end.exitCode, 126) << "unshare(CLONE_NEWNET) failed";
     ExpectOpenFailure(end, port,
-                      "Сервер недоступен по сети (Network is unreachable). Проверьте адрес "
-                      "сервера и подключение к сети.\n");
+                      "Сервер недоступен по сети (сеть недоступна). Проверьте адрес сервера и "
+                      "подключение к сети.\n");
   }
 }
 

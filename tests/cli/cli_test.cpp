@@ -17,6 +17,7 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
+#include "transports/network/network_words.h"
 
 namespace tavik::cli {
 namespace {
@@ -335,6 +336,80 @@ TEST_F(Cli, DisplayTestKeepsTheWindowsTimingCounterAndPattern) {
   EXPECT_EQ(clock.TotalSlept(), 1200u);
   EXPECT_EQ(line->opens, 3);
   EXPECT_FALSE(line->open);
+}
+
+// A port that costs more to open than a frame is opened once for the whole run, at the same
+// pace; one that fails meanwhile is opened anew at the next frame, and one that is gone then
+// ends the run as a port that does not open.
+TEST_F(Cli, DisplayTestKeepsAPortThatCostsMoreToOpenThanAFrame) {
+  line->costlyToReopen = true;
+  std::vector<std::uint64_t> sentAt;
+  line->onWrite = [&](FakeLine&, const Bytes&) { sentAt.push_back(clock.TotalSlept()); };
+  ASSERT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitOk) << err.str();
+  EXPECT_EQ(line->writes.size(), 3u);
+  EXPECT_EQ(sentAt, (std::vector<std::uint64_t>{300, 700, 1100}));
+  EXPECT_EQ(line->opens, 1);
+  EXPECT_EQ(line->closes, 1);
+  EXPECT_EQ(line->discards, 3);
+
+  // It fails after the first frame, and is well again once opened anew.
+  *line = FakeLine{};
+  line->costlyToReopen = true;
+  line->onPoll = [](FakeLine& l) { l.failed = l.polls == 1; };
+  ASSERT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitOk) << err.str();
+  EXPECT_EQ(line->writes.size(), 3u);
+  EXPECT_EQ(line->opens, 2);
+  EXPECT_FALSE(line->open);
+
+  // It fails, and its device has gone.
+  *line = FakeLine{};
+  line->costlyToReopen = true;
+  line->onWrite = [this](FakeLine& l, const Bytes&) {
+    l.failed = true;
+    ports.Refuse(kPort, SerialFailure(SerialCause::kNotPresent));
+  };
+  EXPECT_EQ(Run({"test", "--port", kPort, "--frames", "3"}), kExitPortFailed);
+  EXPECT_EQ(line->writes.size(), 1u);
+  EXPECT_FALSE(line->open);
+  EXPECT_TRUE(err.str().starts_with("tavik-cli: " + kPort + ": Ошибка открытия порта\n"))
+      << err.str();
+}
+
+// A port whose far end refused it after it opened is a port that did not open: exit 3 and its
+// words, where a silent panel is "Нет ответа".
+TEST_F(Cli, APortRefusedAfterItOpenedIsAPortThatDidNotOpen) {
+  line->refusedAfterOpening = OpenFailure{OpenCause::kBusy,
+                                          "Порт занят: сервер ответил «Port "
+                                          "already in use»."};
+  const std::string said =
+      "tavik-cli: " + kPort +
+      ": Ошибка открытия порта\ntavik-cli: Порт занят: сервер ответил «Port already in use».\n";
+  EXPECT_EQ(Run({"write", "--port", kPort, kExamples + "/pellan.json"}), kExitPortFailed);
+  EXPECT_EQ(err.str(), said);
+  err.str("");
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitPortFailed);
+  EXPECT_EQ(err.str(), said);
+  EXPECT_EQ(out.str(), "");
+}
+
+// The line's errors reported during the wait close the failure's second line.
+TEST_F(Cli, TheLinesErrorsCloseTheFailuresSecondLine) {
+  line->wording = &NetworkPortWords(NetworkScheme::kRfc2217);
+  line->lineReport = {.parity = true};
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitNoReply);
+  EXPECT_EQ(err.str(),
+            "tavik-cli: Нет ответа\ntavik-cli: Панель не ответила за 12,0 с. Сервер сообщил об "
+            "ошибках чётности: проверьте скорость и чётность линии.\n");
+
+  err.str("");
+  line->lineReport = {.framing = true};
+  PanelAnswers(Hex("80 6E 01"));
+  EXPECT_EQ(Run({"read", "--port", kPort}), kExitNoReply);
+  EXPECT_TRUE(
+      err.str().ends_with("\ntavik-cli: Получено 3 байта — это не ответ панели. Сервер "
+                          "сообщил об ошибках кадра: проверьте скорость и чётность "
+                          "линии.\n"))
+      << err.str();
 }
 
 TEST_F(Cli, DisplayTestRunsUntilInterrupted) {

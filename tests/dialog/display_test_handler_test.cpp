@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "protocol/layout_exchange.h"
 #include "tests/support/exchange_fixture.h"
 
@@ -131,6 +133,67 @@ TEST_F(TestMode, ChoosingAPortStopsTheTest) {
     EXPECT_FALSE(Tick());
     ExpectIdle();
   }
+}
+
+// A port that costs more to open than a frame (a connection made and set up) is opened at the
+// test's first tick and kept until it stops; each tick still throws away what waits before its
+// frame. Whatever ends the test closes it.
+TEST_F(TestMode, KeepsAPortThatCostsMoreToOpenThanAFrameFromStartToStop) {
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } stops[] = {
+      {"Стоп тест", [this] { ASSERT_TRUE(harness.UserClick(res::kTestButton)); }},
+      {"a port chosen", [this] { ASSERT_TRUE(harness.UserSelect(res::kPortList, 1)); }},
+      {"the window closing", [this] { dlg.OnDestroy(); }},
+      {"a stop signal during a tick",
+       [this] {
+         clock.cancelled = true;
+         ASSERT_TRUE(Tick());
+         clock.cancelled = false;
+       }},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    *line = testing::FakeLine{};
+    line->costlyToReopen = true;
+    ASSERT_TRUE(harness.UserClick(res::kTestButton));
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(Tick());
+      EXPECT_TRUE(line->open);
+    }
+    EXPECT_EQ(line->writes.size(), 3u);
+    EXPECT_EQ(line->opens, 1);
+    EXPECT_EQ(line->discards, 3);
+    stop.stop();
+    EXPECT_FALSE(line->open);
+    EXPECT_EQ(line->closes, 1);
+    if (dlg.m_nTestState == 0)
+      dlg.StopTest();  // the dialog would have ended: the next case starts afresh
+    ExpectIdle();
+  }
+}
+
+TEST_F(TestMode, AKeptPortThatFailedIsOpenedAnewOrEndsTheTest) {
+  line->costlyToReopen = true;
+  ASSERT_TRUE(harness.UserClick(res::kTestButton));
+  ASSERT_TRUE(Tick());
+  line->failed = true;
+  line->onPoll = [](testing::FakeLine& l) { l.failed = l.polls == 1; };
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(line->opens, 2);
+  EXPECT_EQ(line->writes.size(), 2u);
+  EXPECT_TRUE(window.Messages().empty());
+
+  // Failed again, and no longer to be opened: as at any tick whose port does not open.
+  line->onPoll = [](testing::FakeLine& l) { l.failed = true; };
+  ports.Refuse("/dev/ttyS0");
+  ASSERT_TRUE(Tick());
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].text,
+            Text("Ошибка открытия порта\nПорт занят другой программой."_cp));
+  EXPECT_FALSE(line->open);
+  ExpectIdle();
 }
 
 TEST_F(TestMode, RefusedFieldWarnsButTheTestStarts) {

@@ -227,5 +227,33 @@ TEST_F(ReadExchange, NoReplyChangesNothing) {
   EXPECT_TRUE(dlg.m_rxBytes.empty());
 }
 
+// A port whose far end refused it after it opened (another client had it after all) is told as
+// a port that did not open: its words, and the port to be chosen again; a write and a check the
+// same.
+TEST_F(ReadExchange, APortRefusedAfterItOpenedIsAPortThatDidNotOpen) {
+  line->refusedAfterOpening = OpenFailure{OpenCause::kBusy, "Порт занят."};
+  const DialogState before = State();
+  Read({});
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].text, Text("Ошибка открытия порта\nПорт занят."_cp));
+  EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
+  EXPECT_FALSE(line->open);
+  EXPECT_TRUE(State().codes == before.codes);
+
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check ? "write and check" : "write");
+    window.ClearMessages();
+    ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
+    if (check)
+      dlg.OnWriteAndCheck();
+    else
+      ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+    ASSERT_EQ(window.Messages().size(), 1u);
+    EXPECT_EQ(window.Messages()[0].text, Text("Ошибка открытия порта\nПорт занят."_cp));
+    EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
+    EXPECT_FALSE(line->open);
+  }
+}
+
 }  // namespace
 }  // namespace tavik

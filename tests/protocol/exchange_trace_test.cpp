@@ -139,6 +139,66 @@ TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
   EXPECT_EQ(NoReplyDetail(log.LastWait()), "Панель не ответила за 6,0 с.");
 }
 
+// What the line reported during a wait follows the wait's end in the trace, in the port's words
+// (or a line's, for a port with none of its own), and closes the failure's second line; a port
+// refused after it opened says so after the wait.
+TEST_F(TracedExchange, WhatTheLineReportedFollowsTheWaitAndTheFailure) {
+  static constexpr PortWords kServerWords{
+      {"Соединение оборвалось через %1.", "the connection ended after %1"},
+      "",
+      {"Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.",
+       "the server reported %1"}};
+  const struct {
+    const PortWords* words;
+    LineReport report;
+    std::string event;
+    std::string detail;
+  } cases[] = {
+      {&kServerWords,
+       {.parity = true},
+       "the server reported parity errors",
+       "Панель не ответила за 12,0 с. Сервер сообщил об ошибках чётности: проверьте скорость и "
+       "чётность линии."},
+      {&kServerWords,
+       {.parity = true, .framing = true, .overrun = true, .lineBreak = true},
+       "the server reported parity errors, framing errors, overruns and a break",
+       "Панель не ответила за 12,0 с. Сервер сообщил об ошибках чётности, кадра, переполнения и "
+       "разрыва линии (break): проверьте скорость и чётность линии."},
+      {&SerialPortWords(),
+       {.framing = true},
+       "the line reported framing errors",
+       "Панель не ответила за 12,0 с. На линии были ошибки кадра: проверьте скорость и чётность "
+       "линии."},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    line->wording = c.words;
+    line->lineReport = c.report;
+    {
+      auto port = Open();
+      Bytes tx, rx;
+      EXPECT_FALSE(RequestLayout(*port, clock, tx, rx));
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[2].ends_with(" - no reply after 12000 ms")) << lines[2];
+    EXPECT_TRUE(lines[3].ends_with(" - " + c.event)) << lines[3];
+    EXPECT_EQ(NoReplyDetail(log.LastWait()), c.detail);
+    EXPECT_EQ(NotAReplyDetail(3, log.LastWait()),
+              "Получено 3 байта — это не ответ панели." + c.detail.substr(c.detail.find(". ") + 1));
+  }
+
+  lines.clear();
+  line->refusedAfterOpening = OpenFailure{OpenCause::kBusy, "Порт занят."};
+  {
+    auto port = Open();
+    Bytes tx, rx;
+    EXPECT_FALSE(RequestLayout(*port, clock, tx, rx));
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_TRUE(lines[3].ends_with(" - /dev/ttyUSB0 refused after it opened: Порт занят."))
+      << lines[3];
+}
+
 TEST(FrameDescription, SaysWhatEachFrameSentIs) {
   const PanelLayout layout{
       .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/frame.h"
 #include "tests/support/clock_contract.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
@@ -160,6 +161,128 @@ INSTANTIATE_TEST_SUITE_P(
         SilenceCase{"ALineEndsAtTheSecondEqualPoll", 0, {3, 3, 9, 9}, WaitResult::kReply, 2, 3},
         SilenceCase{"TalkerStillCaught", 50, Growing(9, 5000), WaitResult::kTimeout, 114, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A port that asks for a silence takes a reply as soon as what waits is one whole frame whose CRC
+// checks; anything else still waits for the silence. A serial line keeps its own rule. The
+// bytes arrive at the polls given, every poll 6 ticks after the one before.
+struct FrameCase {
+  const char* name;
+  std::uint32_t silenceMs;
+  std::vector<std::pair<int, Bytes>> arrivals;  // at poll n, these bytes
+  int polls;
+  std::size_t bytes;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const Bytes kWriteReply = BuildFrame(kFunctionLayoutWrite, Bytes{0x01});
+
+Bytes Cut(const Bytes& bytes, std::size_t from, std::size_t to) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+               bytes.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+Bytes WithBadCrc(Bytes frame) {
+  frame.back() ^= 0x01;
+  return frame;
+}
+
+Bytes Then(Bytes bytes, const Bytes& more) {
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  return bytes;
+}
+
+class WaitForFrameCases : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(WaitForFrameCases, EndsAtAWholeFrameOnlyWhereASilenceIsAskedFor) {
+  const FrameCase& c = GetParam();
+  auto line = std::make_shared<FakeLine>();
+  line->replySilenceMs = c.silenceMs;
+  line->onPoll = [&c](FakeLine& l) {
+    for (const auto& [poll, bytes] : c.arrivals) {
+      if (poll == l.polls)
+        l.Queue(bytes);
+    }
+  };
+  FakePort port(line);
+  FakeClock clock;
+  Bytes rx;
+
+  EXPECT_EQ(WaitReply(port, clock, 1000, rx), WaitResult::kReply);
+  EXPECT_EQ(line->polls, c.polls);
+  EXPECT_EQ(rx.size(), c.bytes);
+  EXPECT_EQ(line->input.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, WaitForFrameCases,
+    ::testing::Values(
+        FrameCase{"AWholeFrameEndsAtOnce", 50, {{2, kWriteReply}}, 2, 6},
+        FrameCase{"AFrameInPiecesEndsWithItsLastPiece",
+                  50,
+                  {{1, Cut(kWriteReply, 0, 3)}, {4, Cut(kWriteReply, 3, 6)}},
+                  4,
+                  6},
+        // Seen first at poll 1 (tick 6), still the same 54 ticks later at poll 10.
+        FrameCase{"ABadCrcWaitsForTheSilence", 50, {{1, WithBadCrc(kWriteReply)}}, 10, 6},
+        FrameCase{"AFrameAndMoreWaitsForTheSilence", 50, {{1, Then(kWriteReply, {0x00})}}, 10, 7},
+        FrameCase{
+            "NoiseBeforeAFrameWaitsForTheSilence", 50, {{1, {0x55}}, {2, kWriteReply}}, 11, 7},
+        FrameCase{"ALineKeepsItsTwoPolls", 0, {{1, kWriteReply}}, 2, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes that come a few at a time, never pausing for the port's silence: on a port that asks for
+// one, the wait still ends at its limit, as the limit's polls take, and says that bytes kept
+// coming; a serial line takes the first steady count for the reply.
+TEST(WaitReply, BytesThatNeverPauseForTheSilenceEndTheWaitAtItsLimit) {
+  for (const std::uint32_t silenceMs : {50u, 0u}) {
+    SCOPED_TRACE(silenceMs);
+    auto line = std::make_shared<FakeLine>();
+    line->replySilenceMs = silenceMs;
+    line->onPoll = [](FakeLine& l) {
+      if (l.polls % 5 == 0)  // a byte every 30 ticks
+        l.Queue({0x11});
+    };
+    FakePort port(line);
+    FakeClock clock;
+    const std::uint32_t start = clock.Ticks();
+    Bytes rx;
+
+    const WaitResult result = WaitReply(port, clock, 1000, rx);
+    ASSERT_EQ(line->waitEnds.size(), 1u);
+    if (silenceMs == 0) {
+      EXPECT_EQ(result, WaitResult::kReply);
+      EXPECT_EQ(rx.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(result, WaitResult::kTimeout);
+    EXPECT_EQ(clock.Ticks() - start, 6000u);
+    EXPECT_EQ(line->waitEnds[0].kind, WaitEnd::Kind::kKeptGrowing);
+    EXPECT_EQ(line->waitEnds[0].bytes, 200u);
+    EXPECT_TRUE(rx.empty());
+  }
+}
+
+// What the line reported during a wait goes with the wait's end, in the port's words, and is
+// taken: the next wait reports only what came since.
+TEST(WaitReply, TellsWhatTheLineReportedDuringTheWait) {
+  static constexpr PortWords kOwnWords{
+      {"", ""}, "", {"Линия сообщила об ошибках %1.", "the line said %1"}};
+  auto line = std::make_shared<FakeLine>();
+  line->wording = &kOwnWords;
+  FakePort port(line);
+  FakeClock clock;
+  Bytes rx;
+  line->lineReport = {.parity = true, .lineBreak = true};
+  EXPECT_EQ(WaitReply(port, clock, 10, rx), WaitResult::kTimeout);
+  EXPECT_EQ(WaitReply(port, clock, 10, rx), WaitResult::kTimeout);
+  ASSERT_EQ(line->waitEnds.size(), 2u);
+  EXPECT_EQ(line->waitEnds[0].line, (LineReport{.parity = true, .lineBreak = true}));
+  EXPECT_EQ(line->waitEnds[0].lineWords.ru, kOwnWords.lineReported.ru);
+  EXPECT_FALSE(line->waitEnds[1].line.Any());
+}
 
 TEST(WaitReply, APortThatFailsIsToldInItsOwnWords) {
   static constexpr PortWords kOwnWords{{"Линия пропала через %1.", "the line went after %1"}, ""};

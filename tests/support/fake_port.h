@@ -5,12 +5,14 @@
 // words.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/serial_port.h"
@@ -35,6 +37,9 @@ struct FakeLine {
   const PortWords* wording = &SerialPortWords();          // a serial device's, unless a test says
   std::optional<LineSettings> settings = LineSettings{};  // the panel's, unless a test says
   std::vector<WaitEnd> waitEnds;                          // how each wait for a reply ended
+  LineReport lineReport;        // what the line reports at the end of the next wait, then forgets
+  bool costlyToReopen = false;  // a port the display test keeps open
+  std::optional<OpenFailure> refusedAfterOpening;  // its far end refused it after all
 
   void Queue(const Bytes& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };
@@ -72,6 +77,15 @@ class FakePort final : public SerialPort {
     return thrown;
   }
   std::uint32_t ReplySilenceMs() const override { return line_->replySilenceMs; }
+  Bytes PeekInput(std::uint32_t count) override {
+    const auto end = line_->input.begin() + std::min<std::size_t>(count, line_->input.size());
+    return Bytes(line_->input.begin(), end);
+  }
+  LineReport TakeLineReport() override { return std::exchange(line_->lineReport, {}); }
+  bool CostlyToReopen() const override { return line_->costlyToReopen; }
+  std::optional<OpenFailure> RefusedAfterOpening() const override {
+    return line_->refusedAfterOpening;
+  }
   const PortWords& Wording() const override { return *line_->wording; }
   std::optional<LineSettings> Settings() const override { return line_->settings; }
   void WaitEnded(const WaitEnd& end) override { line_->waitEnds.push_back(end); }

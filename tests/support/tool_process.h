@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ struct ToolEnd {
   int exitCode = -1;  // as a shell shows it: 128 + the signal when a signal ended it
   int signal = 0;     // the signal that ended it, 0 when it exited
   std::string out, err;
+  long peakResidentKib = 0;  // the most memory it held at once, as the system counted it
 };
 
 class ToolProcess {
@@ -76,7 +78,9 @@ class ToolProcess {
         onIdle();
     }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    rusage usage{};
+    ::wait4(pid_, &status, 0, &usage);
+    end.peakResidentKib = usage.ru_maxrss;
     pid_ = -1;
     if (WIFSIGNALED(status)) {
       end.signal = WTERMSIG(status);

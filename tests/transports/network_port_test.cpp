@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "port/clock.h"
+#include "protocol/reception.h"
+#include "protocol/traced_port.h"
 #include "tests/support/byte_strings.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/open_cause_name.h"
+#include "tests/support/scripted_server.h"
 #include "tests/support/serial_server_process.h"
 #include "transports/network/com_port_option.h"
 #include "transports/network/network_port_provider.h"
@@ -34,57 +37,12 @@ namespace {
 using namespace telnet;
 using testing::CauseName;
 
+using testing::Flood;
 using testing::Join;
+using testing::Peer;
+using testing::ScriptedServer;
+using testing::ServerReply;
 using testing::Text;
-
-Bytes Reply(ComPortCommand command, Bytes value) {
-  Bytes reply{kIac, kSb, kComPortOption,
-              static_cast<std::uint8_t>(static_cast<std::uint8_t>(command) + 100)};
-  reply.insert(reply.end(), value.begin(), value.end());
-  reply.insert(reply.end(), {kIac, kSe});
-  return reply;
-}
-
-// The server's side of one connection.
-class Peer {
- public:
-  explicit Peer(int fd) : fd_(fd) {}
-  void Send(const Bytes& bytes) {
-    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads until `count` bytes have come in all (or the client has gone) and returns them all.
-  Bytes ReadUntil(std::size_t count) {
-    while (received_.size() < count && ReadSome()) {
-    }
-    return received_;
-  }
-  // Reads until the client closes; false when the connection was reset instead.
-  bool ReadToEnd() {
-    while (ReadSome()) {
-    }
-    return !reset_;
-  }
-  const Bytes& Received() const { return received_; }
-
- private:
-  bool ReadSome() {
-    pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 5000) <= 0)
-      return false;
-    std::uint8_t chunk[4096];
-    const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-    if (got < 0)
-      reset_ = true;
-    if (got <= 0)
-      return false;
-    received_.insert(received_.end(), chunk, chunk + got);
-    return true;
-  }
-  int fd_;
-  Bytes received_;
-  bool reset_ = false;
-};
 
 // A socket listening on 127.0.0.1 at a port the system chose, with room for `backlog`
 // connections not yet taken.
@@ -101,43 +59,15 @@ int ListenOnLoopback(int backlog, std::uint16_t& port) {
   return listener;
 }
 
-// Listens on 127.0.0.1 and runs `script` on the first connection.
-class ScriptedServer {
- public:
-  explicit ScriptedServer(std::function<void(Peer&)> script) {
-    listener_ = ListenOnLoopback(4, port_);
-    thread_ = std::thread([this, script = std::move(script)] {
-      pollfd ready{listener_, POLLIN, 0};
-      if (::poll(&ready, 1, 5000) <= 0)
-        return;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      Peer peer(fd);
-      script(peer);
-      ::close(fd);
-    });
-  }
-  ~ScriptedServer() {
-    thread_.join();
-    ::close(listener_);
-  }
-  NetworkPortName Name(NetworkScheme scheme) const {
-    return {scheme, "127.0.0.1", port_, kDefaultSilenceMs};
-  }
-
- private:
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
-
 const Bytes kAgree = {kIac, kDo, kComPortOption, kIac, kWill, kBinary, kIac, kDo, kBinary};
 // What the client asks for once the server agrees: DTR and RTS on, no flow control, then
-// 19200 8E1, then a purge of both buffers.
+// 19200 8E1, then to be told of parity, framing and overrun errors and breaks, then a purge of
+// both buffers.
 const Bytes kLineRequests =
     Join({SetControl(ComPortControl::kDtrOn), SetControl(ComPortControl::kRtsOn),
           SetControl(ComPortControl::kNoFlowControl), SetBaudRate(19200), SetDataSize(8),
           SetParity(ComPortParity::kEven), SetStopSize(ComPortStopSize::kOne),
-          PurgeData(ComPortPurge::kBoth)});
+          SetLineStateMask(0x1E), PurgeData(ComPortPurge::kBoth)});
 const Bytes kClientStart = {kIac, kWill, kComPortOption, kIac, kWill, kBinary, kIac, kDo, kBinary};
 
 std::unique_ptr<SerialPort> Open(const ScriptedServer& server, NetworkScheme scheme,
@@ -150,13 +80,14 @@ TEST(NetworkPort, Rfc2217AsksForThePanelsLineAndKeepsWhatTheServerAnswered) {
   ScriptedServer server([&seen](Peer& peer) {
     peer.Send(kAgree);
     seen = peer.ReadUntil(kClientStart.size() + kLineRequests.size());
-    // The baud rate cut inside its value, DTR granted, RTS left unanswered, parity refused
-    // for none, the purge answered before the line, as ser2net does.
-    const Bytes replies =
-        Join({Reply(ComPortCommand::kPurgeData, {3}), Reply(ComPortCommand::kSetControl, {8}),
-              Reply(ComPortCommand::kSetBaudRate, {0x00, 0x00, 0x25, 0x80}),
-              Reply(ComPortCommand::kSetDataSize, {8}), Reply(ComPortCommand::kSetParity, {1}),
-              Reply(ComPortCommand::kSetStopSize, {1})});
+    // The baud rate cut inside its value, DTR granted, RTS left unanswered, the purge answered
+    // before the line, as ser2net does.
+    const Bytes replies = Join({ServerReply(ComPortCommand::kPurgeData, {3}),
+                                ServerReply(ComPortCommand::kSetControl, {8}),
+                                ServerReply(ComPortCommand::kSetBaudRate, {0x00, 0x00, 0x4B, 0x00}),
+                                ServerReply(ComPortCommand::kSetDataSize, {8}),
+                                ServerReply(ComPortCommand::kSetParity, {3}),
+                                ServerReply(ComPortCommand::kSetStopSize, {1})});
     peer.Send(Bytes(replies.begin(), replies.begin() + 15));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     peer.Send(Bytes(replies.begin() + 15, replies.end()));
@@ -164,13 +95,55 @@ TEST(NetworkPort, Rfc2217AsksForThePanelsLineAndKeepsWhatTheServerAnswered) {
   });
   OpenFailure failure;
   auto port = Open(server, NetworkScheme::kRfc2217, failure);
-  ASSERT_TRUE(port) << CauseName(failure.cause);
-  EXPECT_EQ(port->Settings(), (LineSettings{.baud = 9600, .parity = 'N', .rts = false}));
+  ASSERT_TRUE(port) << CauseName(failure.cause) << ": " << failure.words;
+  EXPECT_EQ(port->Settings(), (LineSettings{.rts = false}));
   EXPECT_EQ(port->ReplySilenceMs(), 50u);
+  EXPECT_TRUE(port->CostlyToReopen());
   port.reset();
   // Everything the client asked for, whole, in that order.
   EXPECT_EQ(seen, Join({kClientStart, kLineRequests}));
 }
+
+// A line the panel cannot be understood on is no line: a server that answers another speed,
+// parity, data size or stop size than asked refuses the port, saying what it set.
+struct SetOtherwiseCase {
+  const char* name;
+  testing::ServerLine line;
+  std::string set;  // what the words say the server set
+};
+
+void PrintTo(const SetOtherwiseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SetOtherwise : public ::testing::TestWithParam<SetOtherwiseCase> {};
+
+TEST_P(SetOtherwise, RefusesThePortSayingWhatTheServerSet) {
+  const SetOtherwiseCase& c = GetParam();
+  ScriptedServer server([&c](Peer& peer) {
+    testing::ServeRfc2217Open(peer, c.line);
+    peer.ReadToEnd();
+  });
+  OpenFailure failure;
+  EXPECT_FALSE(Open(server, NetworkScheme::kRfc2217, failure));
+  EXPECT_STREQ(CauseName(failure.cause), "refused settings");
+  EXPECT_EQ(failure.words, NetworkFailure(NetworkCause::kLineSetOtherwise, c.set).words);
+  EXPECT_TRUE(failure.words.starts_with("Сервер установил " + c.set + ":")) << failure.words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SetOtherwise,
+    ::testing::Values(
+        SetOtherwiseCase{"Speed", {.baud = 9600}, "9600 бод вместо 19200"},
+        SetOtherwiseCase{"DataSize", {.dataSize = 7}, "7 бит данных вместо 8"},
+        SetOtherwiseCase{"Parity", {.parity = 1}, "чётность «нет» вместо «чётная»"},
+        SetOtherwiseCase{"StopSize", {.stopSize = 2}, "стоп-битов 2 вместо 1"},
+        SetOtherwiseCase{
+            "AParityNoneHasHeardOf", {.parity = 9}, "чётность «код 9» вместо «чётная»"},
+        SetOtherwiseCase{"SpeedAndParity",
+                         {.baud = 115200, .parity = 2},
+                         "115200 бод вместо 19200, чётность «нечётная» вместо «чётная»"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkPort, DataCrossesEscapedOverRfc2217AndAsItIsOverRawTcp) {
   const Bytes frame = {0x80, 0xFF, 0x01, 0xFF, 0xFF, 0x02};
@@ -187,10 +160,11 @@ TEST(NetworkPort, DataCrossesEscapedOverRfc2217AndAsItIsOverRawTcp) {
       if (telnetStream) {
         peer.Send(kAgree);
         peer.ReadUntil(negotiation.size());
-        peer.Send(Join(
-            {Reply(ComPortCommand::kSetBaudRate, {0, 0, 0x4B, 0}),
-             Reply(ComPortCommand::kSetDataSize, {8}), Reply(ComPortCommand::kSetParity, {3}),
-             Reply(ComPortCommand::kSetStopSize, {1}), Reply(ComPortCommand::kPurgeData, {3})}));
+        peer.Send(Join({ServerReply(ComPortCommand::kSetBaudRate, {0, 0, 0x4B, 0}),
+                        ServerReply(ComPortCommand::kSetDataSize, {8}),
+                        ServerReply(ComPortCommand::kSetParity, {3}),
+                        ServerReply(ComPortCommand::kSetStopSize, {1}),
+                        ServerReply(ComPortCommand::kPurgeData, {3})}));
         before = negotiation.size();
       }
       seen = peer.ReadUntil(before + onTheWire.size());
@@ -254,8 +228,21 @@ INSTANTIATE_TEST_SUITE_P(
                     NetworkCause::kServerBusy, "Port's device already in use"},
         RefusalCase{"ControlsInTheTextAreNotPassedOn", NetworkScheme::kSocket,
                     Text("\x1b[2J\a"
-                         "Device open failure:\tPermission denied\r\n"),
-                    NetworkCause::kServerBusy, "[2J Device open failure: Permission denied"},
+                         "Port in use:\tby 10.0.0.7\r\n"),
+                    NetworkCause::kServerBusy, "[2J Port in use: by 10.0.0.7"},
+        // Only a text that says the port is in use is a busy port; any other is quoted as the
+        // server's answer.
+        RefusalCase{"AnotherText", NetworkScheme::kSocket,
+                    Text("Device open failure: Permission denied\r\n"),
+                    NetworkCause::kClosedWithText, "Device open failure: Permission denied"},
+        RefusalCase{"AnHttpErrorPage", NetworkScheme::kSocket,
+                    Text("HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\n\r\n"
+                         "<html><body>Bad Request</body></html>"),
+                    NetworkCause::kClosedWithText,
+                    "HTTP/1.1 400 Bad Request Content-Type: text/html <html><body>Bad "
+                    "Request</body></html>"},
+        RefusalCase{"AnotherTextAfterNegotiating", NetworkScheme::kRfc2217,
+                    Join({kAgree, Text("Welcome\r\n")}), NetworkCause::kClosedWithText, "Welcome"},
         RefusalCase{
             "HangUpWithoutAWord", NetworkScheme::kSocket, {}, NetworkCause::kClosedByServer, ""},
         RefusalCase{"NoComPortOption",
@@ -388,6 +375,224 @@ TEST(NetworkPort, AServerThatNeverAnswersTheConnectionTimesOutOnTheExchangesCloc
   EXPECT_GE(clock.Ticks() - start, kConnectTimeoutMs);
   EXPECT_LT(clock.Ticks() - start, kConnectTimeoutMs + 10);
 }
+
+// The panel's bytes pass as they are whatever the server agreed: a server that leaves BINARY off
+// both ways still gets a CR NUL as it is, and its CR NUL comes back as it is; only IAC is escaped.
+TEST(NetworkPort, CrNulCrossesUnchangedWithoutBinary) {
+  const Bytes frame = {0x80, 0x0D, 0x00, 0xFF, 0x0D, 0x00};
+  const Bytes answer = {0x0D, 0x00, 0x0D, 0x0A, 0x00};
+  const Bytes agreeWithoutBinary = {kIac,    kDo,  kComPortOption, kIac,   kWont,
+                                    kBinary, kIac, kDont,          kBinary};
+  Bytes seen;
+  ScriptedServer server([&](Peer& peer) {
+    testing::ServeRfc2217Open(peer, {}, agreeWithoutBinary);
+    const std::size_t before = peer.Received().size();
+    seen = peer.ReadUntil(before + frame.size() + 1);
+    seen.erase(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(before));
+    peer.Send(answer);
+    peer.ReadToEnd();
+  });
+  OpenFailure failure;
+  auto port = Open(server, NetworkScheme::kRfc2217, failure);
+  ASSERT_TRUE(port) << failure.words;
+  port->Write(frame);
+  Bytes got;
+  for (int i = 0; i < 200 && got.size() < answer.size(); ++i) {
+    SystemClock().Sleep(5);
+    const auto waiting = port->BytesWaiting();
+    ASSERT_TRUE(waiting);
+    for (std::uint32_t n = 0; n < *waiting; ++n)
+      got.push_back(*port->ReadByte());
+  }
+  port.reset();
+  EXPECT_EQ(seen, (Bytes{0x80, 0x0D, 0x00, 0xFF, 0xFF, 0x0D, 0x00}));
+  EXPECT_EQ(got, answer);
+}
+
+// The line's errors and breaks the server tells of are the port's line report, taken once; a
+// modem-state notice and an answer to the mask are none of them.
+TEST(NetworkPort, TellsTheLinesErrorsTheServerReported) {
+  ScriptedServer server([](Peer& peer) {
+    testing::ServeRfc2217Open(peer);
+    peer.Send(Join({ServerReply(ComPortCommand::kSetLineStateMask, {0x1E}),
+                    ServerReply(ComPortCommand::kNotifyModemState, {0xB0}),
+                    ServerReply(ComPortCommand::kNotifyLineState, {0x04 | 0x01}),
+                    ServerReply(ComPortCommand::kNotifyLineState, {0x10 | 0x08 | 0x60})}));
+    peer.ReadToEnd();
+  });
+  OpenFailure failure;
+  auto port = Open(server, NetworkScheme::kRfc2217, failure);
+  ASSERT_TRUE(port) << failure.words;
+  LineReport report;
+  for (int i = 0; i < 200 && !report.lineBreak; ++i) {
+    SystemClock().Sleep(5);
+    ASSERT_TRUE(port->BytesWaiting());
+    report |= port->TakeLineReport();
+  }
+  EXPECT_EQ(report, (LineReport{.parity = true, .framing = true, .lineBreak = true}));
+  EXPECT_EQ(port->BytesWaiting(), 0u);
+  EXPECT_FALSE(port->TakeLineReport().Any());
+}
+
+// Before each frame the server's receive buffer is purged too: the port asks, and what comes
+// before the server's answer is from before and thrown away with what waited here; the frame
+// goes out after the answer.
+TEST(NetworkPort, PurgesTheServersReceiveBufferBeforeEachFrame) {
+  const Bytes purgeReceived = PurgeData(ComPortPurge::kReceiveBuffer);
+  const Bytes frame = {0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9};
+  Bytes afterOpen;
+  {
+    ScriptedServer server([&](Peer& peer) {
+      testing::ServeRfc2217Open(peer);
+      peer.Send({0x11, 0x12});  // waits at the client before it purges
+      peer.ReadUntilHolds(purgeReceived);
+      peer.Send(Join({{0x13}, ServerReply(ComPortCommand::kPurgeData, {1})}));
+      peer.ReadToEnd();
+      afterOpen = peer.Received();
+    });
+    OpenFailure failure;
+    auto port = Open(server, NetworkScheme::kRfc2217, failure);
+    ASSERT_TRUE(port) << failure.words;
+    SystemClock().Sleep(20);
+    EXPECT_EQ(port->DiscardInput(), (Bytes{0x11, 0x12, 0x13}));
+    port->Write(frame);
+  }
+  EXPECT_EQ(afterOpen, Join({kClientStart, kLineRequests, purgeReceived, frame}));
+}
+
+// A server that says its port is in use right after our own connection to it (it may still hold
+// its device) is asked again until it serves; ser2net's words may come as soon as it accepts or,
+// on a socket:// port, later, before any byte of the panel's: then the frame written meanwhile
+// goes again over the new connection. Another client's refusal is told at once, as a port that
+// did not open.
+TEST(NetworkPort, ABusyAnswerRightAfterOurOwnConnectionIsAskedAgain) {
+  const auto busy = [](Peer& peer) { peer.Send(Text("Port already in use\r\n")); };
+  const auto busyLate = [](Peer& peer) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    peer.Send(Text("Port already in use\r\n"));
+  };
+  const Bytes frame = {0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9};
+  Bytes served;
+  const auto serve = [&](Peer& peer) {
+    served = peer.ReadUntil(frame.size());
+    peer.Send({0x80, 0x6E, 0x00, 0x90, 0x3C});
+    peer.ReadToEnd();
+  };
+  const auto ours = [](Peer& peer) { peer.ReadToEnd(); };
+  for (const NetworkScheme scheme : {NetworkScheme::kSocket, NetworkScheme::kRfc2217}) {
+    const bool telnetStream = scheme == NetworkScheme::kRfc2217;
+    SCOPED_TRACE(telnetStream ? "rfc2217" : "socket");
+    const auto serveRfc2217 = [&](Peer& peer) {
+      testing::ServeRfc2217Open(peer);
+      peer.ReadToEnd();
+    };
+    ScriptedServer server(std::vector<testing::Script>{
+        telnetStream ? testing::Script(serveRfc2217) : testing::Script(ours), busy, busy,
+        telnetStream ? testing::Script(serveRfc2217) : testing::Script(serve)});
+    OpenFailure failure;
+    Open(server, scheme, failure).reset();  // our own connection, just closed
+    auto port = Open(server, scheme, failure);
+    ASSERT_TRUE(port) << failure.words;
+    EXPECT_EQ(server.Connections(), 4);
+  }
+
+  // socket://: the refusal after the listening is over, and the frame sent again.
+  ScriptedServer late(std::vector<testing::Script>{ours, busyLate, serve});
+  OpenFailure failure;
+  Open(late, NetworkScheme::kSocket, failure).reset();
+  auto port = Open(late, NetworkScheme::kSocket, failure);
+  ASSERT_TRUE(port) << failure.words;
+  port->Write(frame);
+  Bytes rx;
+  EXPECT_EQ(WaitReply(*port, SystemClock(), 1000, rx), WaitResult::kReply);
+  EXPECT_EQ(rx, (Bytes{0x80, 0x6E, 0x00, 0x90, 0x3C}));
+  EXPECT_EQ(served, frame);
+  EXPECT_FALSE(port->RefusedAfterOpening());
+}
+
+TEST(NetworkPort, AnotherClientsLateRefusalIsAPortThatDidNotOpen) {
+  // An address no other test connects to: no connection of ours to it was closed lately.
+  ScriptedServer server(
+      [](Peer& peer) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        peer.Send(Text("Port already in use\r\n"));
+      },
+      "127.0.0.77");
+  OpenFailure failure;
+  auto port = Open(server, NetworkScheme::kSocket, failure);
+  ASSERT_TRUE(port) << failure.words;
+  port->Write(Bytes{0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9});
+  Bytes rx;
+  EXPECT_EQ(WaitReply(*port, SystemClock(), 1000, rx), WaitResult::kTimeout);
+  const auto refused = port->RefusedAfterOpening();
+  ASSERT_TRUE(refused);
+  EXPECT_STREQ(CauseName(refused->cause), "busy");
+  EXPECT_EQ(refused->words, NetworkFailure(NetworkCause::kServerBusy, "Port already in use").words);
+  EXPECT_EQ(server.Connections(), 1);
+}
+
+// Servers that send without end what makes no data, or data that never pauses, or never read
+// what they must be answered: every wait still ends by its limit on the exchange's clock, and
+// says how.
+struct HostileCase {
+  const char* name;
+  testing::Script after;  // once the line is set
+  // How the wait ends; a server that reads nothing ends the connection once our answers to it
+  // fill what the system holds, which a short wait may not see.
+  std::optional<WaitEnd::Kind> kind;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostileServers : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileServers, EndEveryWaitByItsLimit) {
+  const HostileCase& c = GetParam();
+  ScriptedServer server(testing::SetsTheLineThen(c.after));
+  OpenFailure failure;
+  ExchangeLog log;
+  auto port = TracePort(Open(server, NetworkScheme::kRfc2217, failure), "hostile", log);
+  ASSERT_TRUE(port) << failure.words;
+  port->Write(Bytes{0x80, 0x6E, 0x01, 0x00, 0x49, 0xA9});
+  // A clock whose pauses last as long as they say: a limit of 100 polls is 0.6 s.
+  testing::FakeClock clock;
+  clock.onSleep = [](std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  };
+  Bytes rx;
+  const std::uint32_t start0 = clock.Ticks();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WaitReply(*port, clock, 100, rx), WaitResult::kTimeout);
+  // Ten times what it takes, for a machine under load: only a wait that never ends fails.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  ASSERT_TRUE(log.LastWait());
+  if (c.kind) {
+    EXPECT_EQ(log.LastWait()->kind, *c.kind);
+  }
+  EXPECT_LE(clock.Ticks() - start0, 600u + 6u);
+  port.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HostileServers,
+    ::testing::Values(HostileCase{"CommandFlood", Flood({kIac, kDo, kEcho}, true),
+                                  WaitEnd::Kind::kNoReply},
+                      HostileCase{"EndlessSubnegotiation",
+                                  [](Peer& peer) {
+                                    if (peer.Send({kIac, kSb, kComPortOption, 0x64}))
+                                      Flood(Bytes(64, 'x'), true)(peer);
+                                  },
+                                  WaitEnd::Kind::kNoReply},
+                      HostileCase{"NeverReads", Flood({kIac, kWill, kEcho}, false), std::nullopt},
+                      HostileCase{"Dripping",
+                                  [](Peer& peer) {
+                                    while (peer.Send({0x55}))
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                                  },
+                                  WaitEnd::Kind::kKeptGrowing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavik

@@ -89,6 +89,33 @@ TEST_P(NetworkPortThroughSer2net, WritesAndReadsBackALayoutWithFfBytes) {
   }
 }
 
+// Exchanges back to back through one server, its two ports in turn on the one device, as one
+// program makes them (many panels applied and checked): ser2net may still hold the device a
+// moment after the connection before, and its "in use" answer then is asked again, not told.
+TEST(NetworkPortsBackToBack, EveryExchangeThroughOneServerGetsThrough) {
+  PanelProcess panel{TAVIK_PANEL_PATH, {}};
+  ASSERT_TRUE(panel.started());
+  SerialServerProcess server(panel.terminal());
+  ASSERT_TRUE(server.started()) << server.Output();
+  NetworkPortProvider ports{SystemClock()};
+  const PanelLayout layout = testing::LayoutWithFfBytes(TAVIK_EXAMPLES_DIR);
+  for (int round = 0; round < 10; ++round) {
+    for (const std::string& name : {server.SocketName(), server.Rfc2217Name()}) {
+      SCOPED_TRACE(name + ", round " + std::to_string(round));
+      Bytes tx, rx;
+      OpenFailure failure;
+      {
+        const auto port = ports.Open(name, failure);
+        ASSERT_TRUE(port) << failure.words;
+        EXPECT_EQ(WriteLayout(*port, SystemClock(), layout, tx, rx), WriteOutcome::kOk);
+      }
+      const auto port = ports.Open(name, failure);
+      ASSERT_TRUE(port) << failure.words;
+      EXPECT_TRUE(RequestLayout(*port, SystemClock(), tx, rx));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, NetworkPortThroughSer2net,
                          ::testing::Values(Form{"socket", false, std::nullopt},
                                            Form{"rfc2217", true, kAnswered}),

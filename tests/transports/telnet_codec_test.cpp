@@ -152,28 +152,23 @@ TEST(TelnetCodec, UndoublesIacInDataAndInReplies) {
   ExpectEveryCutReadsAlike(reply);
 }
 
-// CR NUL is CR only while the server sends in Telnet's text mode; once it sends binary every
-// byte counts, whatever the order of the data and its WILL BINARY.
-TEST(TelnetCodec, DropsTheNulAfterCrOnlyOutsideBinary) {
-  const std::pair<Bytes, Bytes> text[] = {
-      {{'\r', 0x00}, {'\r'}},
+// The panel's bytes pass as they are whatever the server agreed: CR NUL stays CR NUL in Telnet's
+// text mode too (a reply's CRC may hold 0D 00), and only a doubled IAC is one byte.
+TEST(TelnetCodec, PassesANulAfterCrWhateverTheServerAgreed) {
+  const std::pair<Bytes, Bytes> streams[] = {
+      {{'\r', 0x00}, {'\r', 0x00}},
       {{'\r', '\n'}, {'\r', '\n'}},
-      {{'a', 0x00, 'b'}, {'a', 0x00, 'b'}},
-      {{'\r', '\r', 0x00, 0x00}, {'\r', '\r', 0x00}},
+      {{'\r', '\r', 0x00, 0x00}, {'\r', '\r', 0x00, 0x00}},
       {{'\r', 0xFF, 0xFF, 0x00}, {'\r', 0xFF, 0x00}},
-  };
-  for (const auto& [wire, expected] : text) {
-    EXPECT_EQ(ReceiveWhole(wire, false).data, expected);
-    ExpectEveryCutReadsAlike(wire, false);
-  }
-  const std::pair<Bytes, Bytes> modeChanges[] = {
       {{'\r', 0x00, kIac, kWill, kBinary, '\r', 0x00, kIac, kWont, kBinary, '\r', 0x00},
-       {'\r', '\r', 0x00, '\r'}},
-      {{'\r', kIac, kWill, kBinary, 'a', kIac, kWont, kBinary, 0x00}, {'\r', 'a', 0x00}},
+       {'\r', 0x00, '\r', 0x00, '\r', 0x00}},
+      {{'\r', kIac, kWill, kBinary, kIac, kWont, kBinary, 0x00}, {'\r', 0x00}},
   };
-  for (const auto& [wire, expected] : modeChanges) {
-    EXPECT_EQ(ReceiveWhole(wire, false).data, expected);
-    ExpectEveryCutReadsAlike(wire, false);
+  for (const bool start : {false, true}) {
+    for (const auto& [wire, expected] : streams) {
+      EXPECT_EQ(ReceiveWhole(wire, start).data, expected);
+      ExpectEveryCutReadsAlike(wire, start);
+    }
   }
 }
 

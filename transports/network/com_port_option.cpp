@@ -51,6 +51,17 @@ Bytes PurgeData(ComPortPurge purge) {
   return OneByte(ComPortCommand::kPurgeData, static_cast<std::uint8_t>(purge));
 }
 
+Bytes SetLineStateMask(std::uint8_t mask) {
+  return OneByte(ComPortCommand::kSetLineStateMask, mask);
+}
+
+LineReport LineReportOf(std::uint8_t lineState) {
+  return {.parity = (lineState & line_state::kParityError) != 0,
+          .framing = (lineState & line_state::kFramingError) != 0,
+          .overrun = (lineState & line_state::kOverrunError) != 0,
+          .lineBreak = (lineState & line_state::kBreak) != 0};
+}
+
 std::optional<ComPortReply> DecodeComPortReply(std::span<const std::uint8_t> body) {
   if (body.empty() || body[0] < kComPortReplyOffset ||
       body[0] > kComPortReplyOffset + static_cast<std::uint8_t>(ComPortCommand::kPurgeData))

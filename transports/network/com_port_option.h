@@ -30,7 +30,14 @@ enum class ComPortCommand : std::uint8_t {
 
 inline constexpr std::uint8_t kComPortReplyOffset = 100;
 
-enum class ComPortParity : std::uint8_t { kAsk = 0, kNone = 1, kOdd = 2, kEven = 3 };
+enum class ComPortParity : std::uint8_t {
+  kAsk = 0,
+  kNone = 1,
+  kOdd = 2,
+  kEven = 3,
+  kMark = 4,
+  kSpace = 5
+};
 enum class ComPortStopSize : std::uint8_t { kAsk = 0, kOne = 1, kTwo = 2, kOneAndHalf = 3 };
 enum class ComPortControl : std::uint8_t {
   kNoFlowControl = 1,
@@ -41,6 +48,17 @@ enum class ComPortControl : std::uint8_t {
 };
 enum class ComPortPurge : std::uint8_t { kReceiveBuffer = 1, kTransmitBuffer = 2, kBoth = 3 };
 
+// The line state's bits a NOTIFY-LINESTATE carries and SET-LINESTATE-MASK asks for.
+namespace line_state {
+inline constexpr std::uint8_t kBreak = 0x10;
+inline constexpr std::uint8_t kFramingError = 0x08;
+inline constexpr std::uint8_t kParityError = 0x04;
+inline constexpr std::uint8_t kOverrunError = 0x02;
+// The errors and the break: what a technician needs to hear of. The rest (data ready, the
+// transmitter's registers empty) would come with every byte.
+inline constexpr std::uint8_t kErrors = kBreak | kFramingError | kParityError | kOverrunError;
+}  // namespace line_state
+
 // IAC SB COM-PORT-OPTION command value... IAC SE, every 0xFF after the option doubled.
 Bytes ComPortRequest(ComPortCommand command, std::span<const std::uint8_t> value);
 
@@ -50,6 +68,10 @@ Bytes SetParity(ComPortParity parity);
 Bytes SetStopSize(ComPortStopSize stopSize);
 Bytes SetControl(ComPortControl control);
 Bytes PurgeData(ComPortPurge purge);
+Bytes SetLineStateMask(std::uint8_t mask);
+
+// The errors and the break a NOTIFY-LINESTATE's value reports.
+LineReport LineReportOf(std::uint8_t lineState);
 
 // A server's reply: which of the client's commands it answers and the value it carries (a baud
 // rate's four bytes big-endian, one byte for the others). A signature's text is in `text`.

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/network/network_words.h"
 
-#include <cstdint>
-#include <iterator>
+#include <netdb.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <span>
+
+#include "transports/network/setting_replies.h"
 #include "transports/network/tcp_connect.h"
 
 namespace tavik {
@@ -31,11 +37,17 @@ constexpr CauseWords kCauseWords[] = {
      "Сервер закрыл соединение, ничего не объяснив. Проверьте настройки порта на сервере."},
     {NetworkCause::kServerBusy, OpenCause::kBusy,
      "Порт занят: сервер ответил «%1» и закрыл соединение. Повторите, когда порт освободится."},
+    {NetworkCause::kClosedWithText, OpenCause::kOther,
+     "Сервер закрыл соединение, ответив «%1». Проверьте адрес порта: отвечает ли на нём сервер "
+     "последовательного порта."},
     {NetworkCause::kNotComPortServer, OpenCause::kRefusedSettings,
      "Сервер не даёт задать параметры линии (RFC 2217). Укажите адрес socket:// или включите на "
      "сервере telnet(rfc2217)."},
+    {NetworkCause::kLineSetOtherwise, OpenCause::kRefusedSettings,
+     "Сервер установил %1: на такой линии панель не поймёт ни одного кадра. Проверьте настройки "
+     "порта на сервере (19200 бод, 8 бит данных, чётность, 1 стоп-бит)."},
     {NetworkCause::kCancelled, OpenCause::kCancelled, "Подключение прервано."},
-    {NetworkCause::kOther, OpenCause::kOther, "%1"},
+    {NetworkCause::kOther, OpenCause::kOther, "Не удалось подключиться к серверу: %1."},
 };
 
 constexpr std::string_view kUnknown = "Неизвестная ошибка.";
@@ -66,13 +78,110 @@ constexpr Words kConnectionEnded = {
     "Соединение с сервером оборвалось через %1 ожидания: сервер закрыл его или сеть стала "
     "недоступна.",
     "the connection ended after %1"};
-constexpr PortWords kRfc2217Words{.failedUnderWait = kConnectionEnded, .lineNotReported = ""};
+constexpr Words kServerReported = {
+    "Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.", "the server reported %1"};
+constexpr PortWords kRfc2217Words{
+    .failedUnderWait = kConnectionEnded, .lineNotReported = "", .lineReported = kServerReported};
 // socket://: the server sets the line from its own configuration, and nothing of it can be
 // learnt over the connection.
 constexpr PortWords kSocketWords{.failedUnderWait = kConnectionEnded,
                                  .lineNotReported = "the line as the server sets it"};
 
+// The system's reasons that a connection or a lookup meets, in Russian; any other is named by
+// its symbol (ECONNABORTED), which a technician can look up.
+struct ReasonWords {
+  int error;
+  std::string_view words;
+};
+
+constexpr ReasonWords kSystemReasons[] = {
+    {ECONNREFUSED, "соединение отвергнуто"},
+    {ENETUNREACH, "сеть недоступна"},
+    {EHOSTUNREACH, "узел недоступен"},
+    {EHOSTDOWN, "узел выключен"},
+    {ENETDOWN, "сеть отключена"},
+    {EACCES, "доступ запрещён правилами сети"},
+    {EPERM, "доступ запрещён правилами сети"},
+    {EADDRNOTAVAIL, "нет свободного адреса для соединения"},
+    {ETIMEDOUT, "время ожидания истекло"},
+    {ECONNRESET, "соединение сброшено сервером"},
+    {ECONNABORTED, "соединение прервано"},
+    {EPIPE, "соединение закрыто"},
+    {ENOMEM, "не хватило памяти"},
+    {ENOBUFS, "не хватило памяти"},
+    {EMFILE, "открыто слишком много файлов"},
+    {ENFILE, "открыто слишком много файлов"},
+};
+
+constexpr ReasonWords kLookupReasons[] = {
+    {EAI_NONAME, "такого имени нет"},
+    {EAI_AGAIN, "сервер имён временно недоступен"},
+    {EAI_FAIL, "сервер имён не смог ответить"},
+    {EAI_NODATA, "у имени нет адреса"},
+    {EAI_ADDRFAMILY, "у имени нет адреса нужного вида"},
+    {EAI_MEMORY, "не хватило памяти"},
+};
+
+constexpr std::string_view kOtherSystemReason = "ошибка системы %1";
+constexpr std::string_view kOtherLookupReason = "ошибка поиска имени %1";
+
+// By LineSetting: %1 what the server set, %2 what was asked.
+constexpr std::string_view kSetOtherwise[] = {
+    "%1 бод вместо %2",
+    "%1 бит данных вместо %2",
+    "чётность «%1» вместо «%2»",
+    "стоп-битов %1 вместо %2",
+};
+
+// By ComPortParity, from kNone on.
+constexpr std::string_view kParityNames[] = {"нет", "нечётная", "чётная", "mark", "space"};
+// By ComPortStopSize, from kOne on.
+constexpr std::string_view kStopSizeNames[] = {"1", "2", "1,5"};
+constexpr std::string_view kCode = "код %1";
+
+std::string Named(std::span<const std::string_view> names, std::uint32_t value) {
+  if (value >= 1 && value <= names.size())
+    return std::string(names[value - 1]);
+  return FillIn(kCode, {std::to_string(value)});
+}
+
 }  // namespace
+
+std::string SystemReason(int error) {
+  for (const auto& entry : kSystemReasons) {
+    if (entry.error == error)
+      return std::string(entry.words);
+  }
+  const char* symbol = ::strerrorname_np(error);
+  return FillIn(kOtherSystemReason, {symbol ? symbol : std::to_string(error)});
+}
+
+std::string LookupReason(int lookupError, int error) {
+  if (lookupError == EAI_SYSTEM)
+    return SystemReason(error);
+  for (const auto& entry : kLookupReasons) {
+    if (entry.error == lookupError)
+      return std::string(entry.words);
+  }
+  return FillIn(kOtherLookupReason, {std::to_string(lookupError)});
+}
+
+std::string SetOtherwiseWords(LineSetting setting, std::uint32_t set) {
+  const std::string_view pattern = kSetOtherwise[static_cast<std::size_t>(setting)];
+  switch (setting) {
+    case LineSetting::kBaud:
+      return FillIn(pattern, {std::to_string(set), std::to_string(kAskedBaud)});
+    case LineSetting::kDataSize:
+      return FillIn(pattern, {std::to_string(set), std::to_string(kAskedDataSize)});
+    case LineSetting::kParity:
+      return FillIn(pattern, {Named(kParityNames, set),
+                              Named(kParityNames, static_cast<std::uint32_t>(kAskedParity))});
+    case LineSetting::kStopSize:
+      return FillIn(pattern, {Named(kStopSizeNames, set),
+                              Named(kStopSizeNames, static_cast<std::uint32_t>(kAskedStopSize))});
+  }
+  return {};
+}
 
 OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail) {
   for (const auto& entry : kCauseWords) {

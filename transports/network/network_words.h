@@ -4,6 +4,7 @@
 // with. Russian as the window and tavik-cli both show them under "Ошибка открытия порта"; UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,16 +21,27 @@ enum class NetworkCause {
   kNoRoute,           // no way to the server over the network; `detail`: the system's words
   kTimedOut,          // the server did not answer the connection in time
   kClosedByServer,    // the server closed the connection before any exchange
-  kServerBusy,        // the server said why it refused (`detail`: its text) and closed
+  kServerBusy,        // the server said the port is in use (`detail`: its text) and closed
+  kClosedWithText,    // the server said something else (`detail`: its text) and closed
   kNotComPortServer,  // an rfc2217:// server that will not let the line be set
+  kLineSetOtherwise,  // an rfc2217:// server set the line otherwise (`detail`: SetOtherwiseWords)
   kCancelled,         // the program is ending: nothing to tell
   kOther,             // anything else; `detail` says what
 };
 
 OpenFailure NetworkFailure(NetworkCause cause, const std::string& detail = {});
 
-// The system's words for a name lookup that ran out of time.
-inline constexpr std::string_view kLookupTimedOut = "the name server did not answer in time";
+// The system's reasons, in the window's words: why a connection failed (an errno), why a name
+// was not found (getaddrinfo's error, with errno for EAI_SYSTEM), and a lookup that ran out of
+// time.
+std::string SystemReason(int error);
+std::string LookupReason(int lookupError, int error);
+inline constexpr std::string_view kLookupTimedOut = "сервер имён не ответил вовремя";
+
+// A line setting an rfc2217:// server set otherwise than asked, and what it set, as the failure
+// names it: "9600 бод вместо 19200".
+enum class LineSetting { kBaud, kDataSize, kParity, kStopSize };
+std::string SetOtherwiseWords(LineSetting setting, std::uint32_t set);
 
 // The problem with a port's name.
 std::string PortNameProblemText(PortNameProblem problem);

@@ -21,4 +21,15 @@ std::string ServerText(const Bytes& bytes) {
   return text;
 }
 
+bool SaysInUse(std::string_view text) {
+  std::string lower;
+  for (const char c : text)
+    lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower.find("in use") != std::string::npos || lower.find("busy") != std::string::npos;
+}
+
+bool IsTextByte(std::uint8_t byte) {
+  return (byte >= ' ' && byte < 0x7F) || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
 }  // namespace tavik

@@ -48,6 +48,7 @@ struct Lookup {
   std::mutex mutex;
   bool done = false;
   int error = 0;
+  int systemError = 0;  // errno, for EAI_SYSTEM
   addrinfo* addresses = nullptr;
   ~Lookup() {
     if (addresses)
@@ -79,24 +80,24 @@ std::shared_ptr<Lookup> StartLookup(const NetworkPortName& name) {
     const addrinfo hints = LookupHints();
     addrinfo* addresses = nullptr;
     const int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
+    const int systemError = errno;
     const std::lock_guard lock(lookup->mutex);
     lookup->error = error;
+    lookup->systemError = systemError;
     lookup->addresses = addresses;
     lookup->done = true;
   }).detach();
   return lookup;
 }
 
-OpenFailure LookupFailure(int error) {
-  if (error == EAI_SYSTEM)
-    return NetworkFailure(NetworkCause::kNameNotResolved, std::strerror(errno));
-  return NetworkFailure(NetworkCause::kNameNotResolved, ::gai_strerror(error));
+OpenFailure LookupFailure(int error, int systemError) {
+  return NetworkFailure(NetworkCause::kNameNotResolved, LookupReason(error, systemError));
 }
 
 OpenFailure ConnectFailure(int error) {
   switch (error) {
     case ECONNREFUSED:
-      return NetworkFailure(NetworkCause::kRefused, std::strerror(error));
+      return NetworkFailure(NetworkCause::kRefused, SystemReason(error));
     case ENETUNREACH:
     case EHOSTUNREACH:
     case EHOSTDOWN:
@@ -104,11 +105,11 @@ OpenFailure ConnectFailure(int error) {
     case EACCES:
     case EPERM:
     case EADDRNOTAVAIL:
-      return NetworkFailure(NetworkCause::kNoRoute, std::strerror(error));
+      return NetworkFailure(NetworkCause::kNoRoute, SystemReason(error));
     case ETIMEDOUT:
-      return NetworkFailure(NetworkCause::kTimedOut, std::strerror(error));
+      return NetworkFailure(NetworkCause::kTimedOut, SystemReason(error));
     default:
-      return NetworkFailure(NetworkCause::kOther, std::strerror(error));
+      return NetworkFailure(NetworkCause::kOther, SystemReason(error));
   }
 }
 
@@ -178,7 +179,7 @@ Socket ConnectTcp(const NetworkPortName& name, Clock& clock, OpenFailure& failur
       return {};
   }
   if (lookup->error != 0) {
-    failure = LookupFailure(lookup->error);
+    failure = LookupFailure(lookup->error, lookup->systemError);
     return {};
   }
   // Every address the name has, in the order given, until one answers; the first refusal is

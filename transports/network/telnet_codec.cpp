@@ -102,16 +102,10 @@ void TelnetCodec::ReadCommand(std::uint8_t byte) {
   }
 }
 
+// The line's bytes pass as they are whatever the server agreed, as an RFC 2217 server passes
+// them: a NUL after a CR is no padding here but a byte of the panel's (a CRC may hold 0D 00).
 void TelnetCodec::AddData(std::uint8_t byte) {
-  if (options_.ServerPerforms(telnet::kBinary)) {
-    afterCr_ = false;
-    data_.push_back(byte);
-    return;
-  }
-  const bool padding = afterCr_ && byte == 0;
-  afterCr_ = byte == '\r';
-  if (!padding)
-    data_.push_back(byte);
+  data_.push_back(byte);
 }
 
 void TelnetCodec::AddSubnegotiationByte(std::uint8_t byte) {

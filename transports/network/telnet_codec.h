@@ -35,13 +35,14 @@ inline constexpr std::size_t kMaxSubnegotiation = 256;
 class TelnetCodec {
  public:
   // Asks for what the client needs once connected: to perform COM-PORT-OPTION, and BINARY both
-  // ways so that every byte passes as it is. The requests go out with TakeOutgoing.
+  // ways, as servers expect of a client that passes every byte as it is (which this one does
+  // whatever they answer). The requests go out with TakeOutgoing.
   void Start();
 
   void Feed(std::span<const std::uint8_t> chunk);
 
-  // What has arrived since the last take: the data, with IAC IAC made one 0xFF (and CR NUL made
-  // CR while the server does not send binary); and the requests and replies, in order.
+  // What has arrived since the last take: the data, with IAC IAC made one 0xFF and every other
+  // byte as it came, BINARY agreed or not; and the requests and replies, in order.
   Bytes TakeData();
   std::vector<TelnetEvent> TakeEvents();
   // What the client owes the server: its opening requests and its answers, in order.
@@ -62,7 +63,6 @@ class TelnetCodec {
   TelnetOptions options_;
   State state_ = State::kData;
   std::uint8_t verb_ = 0;
-  bool afterCr_ = false;  // the last data byte was CR, so a NUL after it is padding
   Bytes subnegotiation_;  // the option, then the body, of the one being read
   bool subnegotiationTooLong_ = false;
   Bytes data_;
