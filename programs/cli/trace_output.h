@@ -2,6 +2,7 @@
 // Where --trace sends the exchange trace: standard error, or a file that is created or appended
 // to. A line that cannot be written is remembered and reported when the command ends, with its
 // own exit code: a trace is never lost in silence.
+// A line that a stalled reader holds up when a stop signal comes is given up, not waited for.
 #pragma once
 
 #include <memory>
