@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "programs/stop_signals/stop_aware_output.h"
+#include "text/terminal_text.h"
 
 namespace tavik::cli {
 
@@ -32,8 +33,9 @@ struct TraceOutput::Sink {
         firstError = EIO;
       return;
     }
-    // A line that a stalled reader holds up is given up once a stop signal has come.
-    firstError = WriteUnlessStopped(descriptor, line);
+    // What came from outside (a port's path) is escaped as on standard error; a line that a
+    // stalled reader holds up is given up once a stop signal has come.
+    firstError = WriteUnlessStopped(descriptor, TerminalSafe(line));
   }
 };
 
