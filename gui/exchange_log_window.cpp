@@ -22,6 +22,7 @@
 #include "gui/exchange_log_file.h"
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
+#include "gui/settings_file.h"
 #include "gui/window_placement.h"
 #include "gui/window_words.h"
 #include "protocol/exchange_log.h"
@@ -140,7 +141,7 @@ bool ExchangeLogWindow::SaveTo(const QString& path) {
   }
   if (settings_ != nullptr) {
     settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-    settings_->sync();
+    SyncSettings(*settings_);
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include "gui/qt_window.h"
 #include "gui/replacing_save.h"
 #include "gui/save_file_dialog.h"
+#include "gui/settings_file.h"
 #include "gui/window_words.h"
 
 namespace tavik {
@@ -202,7 +203,7 @@ void LayoutFileActions::RememberFolder(const QString& path) {
   if (!settings_)
     return;
   settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-  settings_->sync();
+  SyncSettings(*settings_);
 }
 
 }  // namespace tavik

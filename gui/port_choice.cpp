@@ -9,6 +9,7 @@
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
+#include "gui/settings_file.h"
 #include "gui/window_words.h"
 
 namespace tavik {
@@ -61,7 +62,7 @@ void PortChoice::RememberChosen() {
     return;
   settings_->setValue(kLastPortKey,
                       QString::fromStdString(window_.GetLBText(res::kPortList, chosen)));
-  settings_->sync();
+  SyncSettings(*settings_);
 }
 
 void PortChoice::ChooseOther() {
@@ -75,7 +76,7 @@ void PortChoice::ChooseOther() {
       added.append(path);
     settings_->setValue(kAddedPortsKey, added);
     settings_->setValue(kLastPortKey, path);
-    settings_->sync();
+    SyncSettings(*settings_);
   }
 }
 

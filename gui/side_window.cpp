@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "gui/settings_file.h"
 #include "gui/window_placement.h"
 
 namespace tavik {
@@ -112,7 +113,7 @@ void SideWindow::Remember() {
   settings_->setValue(group_ + QStringLiteral("/open"), isVisible());
   if (placed_)
     settings_->setValue(group_ + QStringLiteral("/geometry"), geometry());
-  settings_->sync();
+  SyncSettings(*settings_);
 }
 
 bool SideWindow::event(QEvent* event) {
