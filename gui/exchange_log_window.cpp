@@ -26,6 +26,7 @@
 #include "gui/window_placement.h"
 #include "gui/window_words.h"
 #include "protocol/exchange_log.h"
+#include "text/terminal_text.h"
 
 namespace tavik {
 
@@ -72,8 +73,10 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSetting
     WatchUserInput(*part);
   JoinDialogMenu(true);
 
+  // What came from outside (a port's path) is written out as tavik-cli's trace writes it: no
+  // control in it reorders the rest of its line, or reaches a saved log raw.
   log_.onEntry = [this](const TraceEntry& entry) {
-    Append(QString::fromStdString(FormatTraceEntry(entry)));
+    Append(QString::fromStdString(TerminalSafe(FormatTraceEntry(entry))));
   };
 }
 
