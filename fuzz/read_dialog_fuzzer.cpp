@@ -35,7 +35,7 @@ struct DialogState {
   std::uint8_t testState;
   std::int8_t testHi, testLo;
   tavik::Bytes txFrame, rxBytes;  // each read builds and fills them afresh
-  tavik::Text port;
+  tavik::PortName port;
   int screen, time, screens;
   std::uint8_t testPattern, lines;
   int lines3;

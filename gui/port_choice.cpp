@@ -53,7 +53,7 @@ PortChoice::PortChoice(CTavikDlg& dialog, QtWindow& window, QSettings* settings,
 
 void PortChoice::ChooseRemembered() {
   if (settings_)
-    dialog_.ChoosePort(settings_->value(kLastPortKey).toString().toStdString());
+    dialog_.ChoosePort(PortName(settings_->value(kLastPortKey).toString().toStdString()));
 }
 
 void PortChoice::RememberChosen() {
@@ -61,13 +61,13 @@ void PortChoice::RememberChosen() {
   if (!settings_ || chosen <= 0)
     return;
   settings_->setValue(kLastPortKey,
-                      QString::fromStdString(window_.GetLBText(res::kPortList, chosen)));
+                      QString::fromStdString(window_.GetPortName(res::kPortList, chosen).utf8()));
   SyncSettings(*settings_);
 }
 
 void PortChoice::ChooseOther() {
   const QString path = askForPath(window_.Dialog());
-  if (path.isEmpty() || !dialog_.ChooseOtherPort(path.toStdString()))
+  if (path.isEmpty() || !dialog_.ChooseOtherPort(PortName(path.toStdString())))
     return;
   addPort_(path.toStdString());
   if (settings_) {

@@ -172,7 +172,7 @@ class FaultFixture : public ::testing::Test {
 
   void ChoosePort() {
     const int last = window().GetCount(res::kPortList) - 1;
-    if (last > 0 && window().GetLBText(res::kPortList, last) == port_) {
+    if (last > 0 && window().GetPortName(res::kPortList, last).utf8() == port_) {
       ASSERT_TRUE(harness().UserSelect(res::kPortList, last));
     }
   }
