@@ -33,6 +33,13 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
   return crc;
 }
 
+bool CrcChecks(std::span<const std::uint8_t> frame) {
+  if (frame.size() < 2)
+    return false;
+  const std::size_t body = frame.size() - 2;
+  return Crc16(frame.first(body)) == (frame[body] | frame[body + 1] << 8);
+}
+
 Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload) {
   assert(payload.size() <= kMaxPayload && "a frame is at most 255 bytes");
   Bytes frame;

@@ -20,6 +20,9 @@ inline constexpr std::size_t kFrameOverhead = 5;
 // CRC-16/MODBUS: initial 0xFFFF, reflected polynomial 0xA001, no final exclusive-or.
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes);
 
+// Whether the last two bytes are the CRC of those before them, as in every frame.
+bool CrcChecks(std::span<const std::uint8_t> frame);
+
 // The whole frame for a payload of at most kMaxPayload bytes.
 Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload);
 

@@ -425,7 +425,7 @@ TEST_F(WindowFiles, CtrlShiftWWritesAndChecksFromTheContextMenusAction) {
   ASSERT_TRUE(harness_.UserType(res::kTimeEdit, "5"));
   line_->onWrite = [n = 0](testing::FakeLine& l, const Bytes&) mutable {
     // Acknowledges the two write frames, then reads back another second line.
-    l.Queue(++n <= 2 ? Hex("06") : Hex("80 6E 0A 02 05 00 03 00 00 00 02 00 02 00 00"));
+    l.Queue(++n <= 2 ? Hex("06") : Hex("80 6E 0A 02 05 00 03 00 00 00 02 00 02 39 3E"));
   };
   Ctrl(Qt::Key_W, Qt::ShiftModifier);
   ASSERT_EQ(line_->writes.size(), 3u);
