@@ -127,7 +127,7 @@ void CTavikDlg::OnClickedWrite() {
     // Any reply counts as acceptance; one that was only the frame's echo is worth a word.
     Text text(kWriteDoneText.cp1251);
     if (Log().EchoSeen())
-      text += "\n" + Utf8ToCp1251(kEchoWords.ru);
+      text.append("\n").append(Utf8ToCp1251(kEchoWords.ru));
     MessageBox(text, Text(words::kOkCaption), BoxIcon::kWarning);
   }
   ClosePort();  // only now: the port stays open while the box is shown

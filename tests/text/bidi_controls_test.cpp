@@ -16,11 +16,13 @@ TEST(BidiControls, EachIsWrittenOutAsTheTerminalFilterWritesIt) {
     const std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)),
                               static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                               static_cast<char>(0x80 | (c & 0x3F))};
-    const std::string written = BidiControlsWrittenOut("a" + utf8 + "b");
-    if (IsBidiControl(c))
-      EXPECT_EQ(written, "a" + TerminalSafe(utf8) + "b");
-    else
-      EXPECT_EQ(written, "a" + utf8 + "b");
+    const auto between = [](const std::string& middle) {
+      std::string text = "a";
+      text.append(middle).append("b");
+      return text;
+    };
+    const std::string written = BidiControlsWrittenOut(between(utf8));
+    EXPECT_EQ(written, between(IsBidiControl(c) ? TerminalSafe(utf8) : utf8));
   }
   EXPECT_EQ(TerminalSafe("\xe2\x80\xae"), "\\u202e");
 }
