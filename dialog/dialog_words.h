@@ -44,6 +44,10 @@ inline constexpr std::string_view kParameterNotOffered =
     "параметр %1 (код %2) не предлагается преобразователем %3. Выберите для строки другой "
     "параметр или другой преобразователь."_cp;
 
+// A read taken whole whose reply's CRC did not check: %1 the exchange's words for it.
+inline constexpr std::string_view kReadDespiteCrc =
+    "Макет прочитан, но %1. Прочитайте его ещё раз."_cp;
+
 // Write and check (Ctrl+Shift+W), after "Запись прошла успешно".
 inline constexpr std::string_view kCheckUnanswered =
     ", но панель не ответила на чтение: проверка не выполнена.\n"_cp;
@@ -51,6 +55,8 @@ inline constexpr std::string_view kCheckNotDecoded =
     ", но ответ панели на чтение не разобран: проверка не выполнена.\n"_cp;
 inline constexpr std::string_view kCheckHoldsLayout = ". Панель хранит записанный макет."_cp;
 inline constexpr std::string_view kCheckDiffers = "Запись прошла, но панель хранит другое:"_cp;
+// Under either, when the read-back reply's CRC did not check: %1 the exchange's words for it.
+inline constexpr std::string_view kCheckDespiteCrc = "\nПри этом %1."_cp;
 // A value in a difference: a family no converter is (%1). A code no list names is the face's.
 inline constexpr std::string_view kUnknownFamily = "семейство %1"_cp;
 

@@ -10,8 +10,9 @@ namespace tavik {
 
 namespace {
 
-// The full path and what the system knows of the device, one fact a line.
-Text PortTip(const PortInfo& port) {
+// The full path and what the system knows of the device, one fact a line: the system's words,
+// whole.
+UnicodeText PortTip(const PortInfo& port) {
   std::string tip = port.name;
   const auto add = [&tip](std::string_view label, const std::string& value) {
     if (!value.empty())
@@ -21,14 +22,14 @@ Text PortTip(const PortInfo& port) {
   add(words::kTipManufacturer, port.manufacturer);
   add(words::kTipSerialNumber, port.serialNumber);
   add(words::kTipById, port.byId);
-  return Utf8ToCp1251(tip);
+  return SystemText(tip);
 }
 
 }  // namespace
 
 void CTavikDlg::FillPortList() {
   for (const auto& port : ports_.ListPorts()) {
-    m_cbPort.AddString(port.name);
+    m_cbPort.AddPortName(PortName(port.name));
     m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, PortTip(port));
   }
 }
@@ -41,14 +42,14 @@ void CTavikDlg::OnSelchangePort() {
   window_.KillTimer(res::kTestTimer);
   const int item = m_cbPort.GetCurSel();
   if (item > 0)
-    m_strPort = m_cbPort.GetLBText(item);
+    m_strPort = m_cbPort.GetPortName(item);
 }
 
 void CTavikDlg::OnDropdownPort() {
   // Adapters come and go while the program runs. The chosen entry stays chosen, even when its
   // device has gone: opening it then says so. No selection changes, so the test runs on.
   const int chosen = m_cbPort.GetCurSel();
-  const Text chosenName = chosen > 0 ? m_cbPort.GetLBText(chosen) : Text();
+  const PortName chosenName = chosen > 0 ? m_cbPort.GetPortName(chosen) : PortName();
   m_cbPort.ResetContent();
   m_cbPort.AddString(Text(words::kNoPort));
   FillPortList();
@@ -57,13 +58,13 @@ void CTavikDlg::OnDropdownPort() {
     return;
   }
   for (int item = 1; item < m_cbPort.GetCount(); ++item) {
-    if (m_cbPort.GetLBText(item) == chosenName) {
+    if (m_cbPort.GetPortName(item) == chosenName) {
       m_cbPort.SetCurSel(item);
       return;
     }
   }
-  m_cbPort.AddString(chosenName);
-  m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, chosenName);
+  m_cbPort.AddPortName(chosenName);
+  m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, SystemText(chosenName.utf8()));
   m_cbPort.SetCurSel(m_cbPort.GetCount() - 1);
 }
 
@@ -102,9 +103,9 @@ Text CTavikDlg::NotAReplyLines() const {
          Text(words::kSeeExchangeLog);
 }
 
-bool CTavikDlg::ChoosePort(const std::string& name) {
+bool CTavikDlg::ChoosePort(const PortName& name) {
   for (int item = 1; item < m_cbPort.GetCount(); ++item) {
-    if (m_cbPort.GetLBText(item) == name) {
+    if (m_cbPort.GetPortName(item) == name) {
       m_cbPort.SetCurSel(item);
       OnSelchangePort();
       return true;
@@ -113,14 +114,14 @@ bool CTavikDlg::ChoosePort(const std::string& name) {
   return false;
 }
 
-bool CTavikDlg::ChooseOtherPort(const std::string& name) {
+bool CTavikDlg::ChooseOtherPort(const PortName& name) {
   // Opened once and let go: a serial port opens, anything else says why it is none. A port
   // another program or another client of its server holds is a port all the same.
   OpenFailure failure;
   bool opened = false;
   {
     const WaitCursor busy(window_);  // connecting to a server may take seconds
-    opened = ports_.Open(name, failure) != nullptr;
+    opened = ports_.Open(name.utf8(), failure) != nullptr;
   }
   if (!opened && failure.cause != OpenCause::kBusy) {
     if (failure.cause != OpenCause::kCancelled)
@@ -128,8 +129,8 @@ bool CTavikDlg::ChooseOtherPort(const std::string& name) {
     return false;
   }
   if (!ChoosePort(name)) {
-    m_cbPort.AddString(name);
-    m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, name);
+    m_cbPort.AddPortName(name);
+    m_cbPort.SetItemTip(m_cbPort.GetCount() - 1, SystemText(name.utf8()));
     ChoosePort(name);
   }
   return true;
@@ -144,7 +145,7 @@ bool CTavikDlg::OpenPort() {
   }
   m_hComm.reset();  // a port still held would refuse its own reopening
   OpenFailure failure;
-  m_hComm = OpenTracedPort(ports_, Cp1251ToUtf8(m_strPort), exchangeLog_, failure);
+  m_hComm = OpenTracedPort(ports_, m_strPort.utf8(), exchangeLog_, failure);
   if (!m_hComm) {
     if (failure.cause == OpenCause::kCancelled)
       return false;  // the window is closing: nothing to tell

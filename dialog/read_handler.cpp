@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Чтение": asks the panel for its layout and applies a whole reply to the store and the window.
+#include "dialog/dialog_words.h"
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
@@ -76,6 +77,11 @@ void CTavikDlg::ApplyReadReply() {
   OnClickedScreen<1>();
   if (onPanelHoldsShownLayout)
     onPanelHoldsShownLayout();
+  // Taken as before; the user is told it may not be what the panel holds.
+  if (!CrcChecks(m_rxBytes)) {
+    MessageBox(FillIn(words::kReadDespiteCrc, {Utf8ToCp1251(kReplyCrcWords.ru)}),
+               Text(words::kOkCaption), BoxIcon::kWarning);
+  }
 }
 
 }  // namespace tavik

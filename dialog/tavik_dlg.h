@@ -82,10 +82,10 @@ class CTavikDlg : public WindowEvents {
   void OnSelchangePort();
   void OnDropdownPort();  // the list is made afresh each time the user opens it
   // Chooses a port by name as the user would, when the list has it: the port used last run.
-  bool ChoosePort(const std::string& name);
+  bool ChoosePort(const PortName& name);
   // A port the list does not show (a link, a device under another name): it is chosen when it
   // is a serial port, and kept in the list while chosen; otherwise the box says why.
-  bool ChooseOtherPort(const std::string& name);
+  bool ChooseOtherPort(const PortName& name);
   bool OpenPort();
   void ClosePort();
   // The trace of every exchange: each port the dialog opens is traced into it.
@@ -120,8 +120,8 @@ class CTavikDlg : public WindowEvents {
   std::int8_t m_nTestLo = 0;
   Bytes m_txFrame;
   Bytes m_rxBytes;
-  ComboBox m_cbPort;
-  Text m_strPort;
+  PortList m_cbPort;
+  PortName m_strPort;
   Button m_btnTest;
   Button m_rbScreen1;
   Button m_btnWrite;

@@ -94,8 +94,12 @@ void CTavikDlg::OnWriteAndCheck() {
   const auto diffs = DiffLayouts(layout, *decoded.reply);
   NoteExchangeEnd(diffs.empty() ? ExchangeEnd::kCheckHoldsLayout : ExchangeEnd::kCheckDiffers,
                   std::to_string(diffs.size()));
+  // A reply whose CRC did not check is compared all the same; the user is told.
+  const Text crc = CrcChecks(m_rxBytes)
+                       ? Text()
+                       : FillIn(words::kCheckDespiteCrc, {Utf8ToCp1251(kReplyCrcWords.ru)});
   if (diffs.empty()) {
-    MessageBox(Text(kWriteDoneText.cp1251) + Text(words::kCheckHoldsLayout),
+    MessageBox(Text(kWriteDoneText.cp1251) + Text(words::kCheckHoldsLayout) + crc,
                Text(words::kOkCaption), BoxIcon::kWarning);
   } else {
     Text text(words::kCheckDiffers);
@@ -103,7 +107,7 @@ void CTavikDlg::OnWriteAndCheck() {
       text += '\n';
       text += DifferenceLine(layout, *decoded.reply, difference);
     }
-    MessageBox(text, Text(words::kErrorCaption), BoxIcon::kWarning);
+    MessageBox(text + crc, Text(words::kErrorCaption), BoxIcon::kWarning);
   }
   ClosePort();
 }

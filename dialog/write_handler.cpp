@@ -123,8 +123,13 @@ void CTavikDlg::OnClickedWrite() {
   const auto outcome = WriteComposedLayout(layout);
   if (!outcome)
     return;
-  if (WriteAnswered(*outcome))
-    MessageBox(Text(kWriteDoneText.cp1251), Text(words::kOkCaption), BoxIcon::kWarning);
+  if (WriteAnswered(*outcome)) {
+    // Any reply counts as acceptance; one that was only the frame's echo is worth a word.
+    Text text(kWriteDoneText.cp1251);
+    if (Log().EchoSeen())
+      text.append("\n").append(Utf8ToCp1251(kEchoWords.ru));
+    MessageBox(text, Text(words::kOkCaption), BoxIcon::kWarning);
+  }
   ClosePort();  // only now: the port stays open while the box is shown
 }
 

@@ -22,8 +22,10 @@
 #include "gui/exchange_log_file.h"
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
+#include "gui/settings_file.h"
 #include "gui/window_words.h"
 #include "protocol/exchange_log.h"
+#include "text/terminal_text.h"
 
 namespace tavik {
 
@@ -72,8 +74,10 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSetting
     WatchUserInput(*part);
   JoinDialogMenu(true);
 
+  // What came from outside (a port's path) is written out as tavik-cli's trace writes it: no
+  // control in it reorders the rest of its line, or reaches a saved log raw.
   log_.onEntry = [this](const TraceEntry& entry) {
-    Append(QString::fromStdString(FormatTraceEntry(entry)));
+    Append(QString::fromStdString(TerminalSafe(FormatTraceEntry(entry))));
   };
 }
 
@@ -130,7 +134,7 @@ bool ExchangeLogWindow::SaveTo(const QString& path) {
   }
   if (settings_ != nullptr) {
     settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-    settings_->sync();
+    SyncSettings(*settings_);
   }
   return true;
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/layout_file_actions.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include <QAction>
@@ -11,15 +9,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include "dialog/layout_document.h"
 #include "files/file_error_text.h"
 #include "files/layout_load.h"
-#include "files/replaced_file.h"
 #include "gui/qt_window.h"
+#include "gui/replacing_save.h"
 #include "gui/save_file_dialog.h"
+#include "gui/settings_file.h"
 #include "gui/window_words.h"
 
 namespace tavik {
@@ -185,19 +183,9 @@ bool LayoutFileActions::SaveTo(const QString& path) {
     return false;
   const std::string name = path.toStdString();
   // Written beside the file and renamed over it: a failed save leaves the old file whole.
-  QSaveFile file(path);
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) {
-    document_.CannotSave(name, FileError(errno, file));
-    return false;
-  }
-  struct stat replaced {};
-  if (::stat(QFile::encodeName(path).constData(), &replaced) == 0)
-    TakeOwnerAndMode(file.handle(), replaced);
-  errno = 0;
-  file.write(text->data(), static_cast<qint64>(text->size()));
-  if (!file.commit()) {
-    document_.CannotSave(name, FileError(errno, file));
+  if (const auto reason =
+          SaveReplacing(path, QByteArray(text->data(), static_cast<qsizetype>(text->size())))) {
+    document_.CannotSave(name, *reason);
     return false;
   }
   document_.Saved(name, *text);
@@ -217,7 +205,7 @@ void LayoutFileActions::RememberFolder(const QString& path) {
   if (!settings_)
     return;
   settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-  settings_->sync();
+  SyncSettings(*settings_);
 }
 
 }  // namespace tavik

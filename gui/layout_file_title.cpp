@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "dialog/layout_document.h"
+#include "text/bidi_controls.h"
 
 namespace tavik {
 
@@ -18,9 +19,11 @@ QString LayoutFileTitle::FileName() const {
 
 void LayoutFileTitle::Refresh() {
   const QString path = QString::fromStdString(document_.Path());
+  // The name's bidirectional controls written out, so that it cannot reorder what follows it.
+  const QString name =
+      QString::fromStdString(BidiControlsWrittenOut(QFileInfo(path).fileName().toStdString()));
   // Qt shows "[*]" as the unsaved mark while the window is modified, and nothing otherwise.
-  const QString title =
-      path.isEmpty() ? caption_ : QFileInfo(path).fileName() + QStringLiteral("[*] — ") + caption_;
+  const QString title = path.isEmpty() ? caption_ : name + QStringLiteral("[*] — ") + caption_;
   if (dialog_.windowTitle() != title)
     dialog_.setWindowTitle(title);
   dialog_.setWindowModified(document_.IsModified());

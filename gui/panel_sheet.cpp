@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/panel_sheet.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "gui/panel_face_painter.h"
+#include "gui/replacing_save.h"
 #include "gui/window_words.h"
 #include "layout/catalogue.h"
 #include "layout/panel_face.h"
@@ -50,6 +52,27 @@ QStringList Facts(const SheetContent& content) {
   return facts;
 }
 
+// The sheet on a device of pages at `resolution` dots an inch, inside its margins; false when the
+// painting could not start or end.
+bool PaintOnPages(QPagedPaintDevice& device, int resolution, const SheetContent& content) {
+  QPainter painter;
+  if (!painter.begin(&device))
+    return false;
+  // The painter starts at the printable area's corner, inside the margins.
+  const QSize printable = device.pageLayout().paintRectPixels(resolution).size();
+  PaintSheet(painter, QRectF(QPointF(0, 0), QSizeF(printable)), content);
+  return painter.end();
+}
+
+// The sheet made in memory, saved as a layout file is; why not, when it was not.
+std::optional<QString> Saved(const QString& path, bool drawn, const QByteArray& bytes) {
+  if (!drawn || bytes.isEmpty())
+    return QString::fromUtf8(words::panel_view::kNotWritten);
+  if (const auto reason = SaveReplacing(path, bytes))
+    return QString::fromStdString(*reason);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void PaintSheet(QPainter& painter, const QRectF& page, const SheetContent& content) {
@@ -84,54 +107,52 @@ void PaintSheet(QPainter& painter, const QRectF& page, const SheetContent& conte
 
 std::optional<QString> SaveSheetImage(const QString& path, const SheetContent& content) {
   const QRectF page(QPointF(0, 0), QSizeF(kSheetImageSize));
+  // Made whole in memory first: nothing touches the file until there is all of it to write.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
   if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&buffer);
     svg.setSize(kSheetImageSize);
     svg.setViewBox(page);
     svg.setTitle(QString::fromUtf8(words::panel_view::kSheetTitle));
     QPainter painter;
-    if (!painter.begin(&svg))
-      return QString::fromUtf8(words::panel_view::kCannotOpenForWriting);
+    if (painter.begin(&svg)) {
+      PaintSheet(painter, page, content);
+      drawn = painter.end();
+    }
+  } else {
+    QImage image(kSheetImageSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
     PaintSheet(painter, page, content);
     painter.end();
-    if (QFileInfo(path).size() == 0)
-      return QString::fromUtf8(words::panel_view::kNotWritten);
-    return std::nullopt;
+    drawn = image.save(&buffer, "PNG");
   }
-  QImage image(kSheetImageSize, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  PaintSheet(painter, page, content);
-  painter.end();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return file.errorString();
-  if (!image.save(&file, "PNG") || !file.commit())
-    return file.errorString();
-  return std::nullopt;
+  return Saved(path, drawn, bytes);
 }
 
 std::optional<QString> SaveSheetPdf(const QString& path, const SheetContent& content) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(QString::fromUtf8(words::panel_view::kSheetTitle));
-  if (!PrintSheet(printer, content))
-    return QString::fromUtf8(words::panel_view::kCannotOpenForWriting);
-  return std::nullopt;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
+  {
+    // As a printer set to PDF would make it: A4 landscape at 1200 dots an inch.
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(1200);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setTitle(QString::fromUtf8(words::panel_view::kSheetTitle));
+    drawn = PaintOnPages(pdf, pdf.resolution(), content);
+  }  // the writer finishes the file as it goes
+  return Saved(path, drawn, bytes);
 }
 
 bool PrintSheet(QPrinter& printer, const SheetContent& content) {
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return false;
-  // The painter starts at the printable area's corner, inside the margins.
-  const QSize printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
-  PaintSheet(painter, QRectF(QPointF(0, 0), QSizeF(printable)), content);
-  return painter.end();
+  return PaintOnPages(printer, printer.resolution(), content);
 }
 
 }  // namespace tavik

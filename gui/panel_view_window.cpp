@@ -17,6 +17,7 @@
 
 #include "gui/qt_text.h"
 #include "gui/save_file_dialog.h"
+#include "gui/settings_file.h"
 #include "gui/window_words.h"
 #include "layout/screen_cycle.h"
 
@@ -136,7 +137,7 @@ void PanelViewWindow::RememberFolder(const QString& path) {
   if (settings_ == nullptr)
     return;
   settings_->setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-  settings_->sync();
+  SyncSettings(*settings_);
 }
 
 void PanelViewWindow::PrintChosen() {

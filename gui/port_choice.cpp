@@ -9,6 +9,7 @@
 #include "dialog/tavik_dlg.h"
 #include "dialog_template/control_ids.h"
 #include "gui/qt_window.h"
+#include "gui/settings_file.h"
 #include "gui/window_words.h"
 
 namespace tavik {
@@ -52,7 +53,7 @@ PortChoice::PortChoice(CTavikDlg& dialog, QtWindow& window, QSettings* settings,
 
 void PortChoice::ChooseRemembered() {
   if (settings_)
-    dialog_.ChoosePort(settings_->value(kLastPortKey).toString().toStdString());
+    dialog_.ChoosePort(PortName(settings_->value(kLastPortKey).toString().toStdString()));
 }
 
 void PortChoice::RememberChosen() {
@@ -60,13 +61,13 @@ void PortChoice::RememberChosen() {
   if (!settings_ || chosen <= 0)
     return;
   settings_->setValue(kLastPortKey,
-                      QString::fromStdString(window_.GetLBText(res::kPortList, chosen)));
-  settings_->sync();
+                      QString::fromStdString(window_.GetPortName(res::kPortList, chosen).utf8()));
+  SyncSettings(*settings_);
 }
 
 void PortChoice::ChooseOther() {
   const QString path = askForPath(window_.Dialog());
-  if (path.isEmpty() || !dialog_.ChooseOtherPort(path.toStdString()))
+  if (path.isEmpty() || !dialog_.ChooseOtherPort(PortName(path.toStdString())))
     return;
   addPort_(path.toStdString());
   if (settings_) {
@@ -75,7 +76,7 @@ void PortChoice::ChooseOther() {
       added.append(path);
     settings_->setValue(kAddedPortsKey, added);
     settings_->setValue(kLastPortKey, path);
-    settings_->sync();
+    SyncSettings(*settings_);
   }
 }
 

@@ -25,9 +25,12 @@ using res::ControlKind;
 
 namespace {
 
-QByteArray Bytes(const Text& text) {
+QByteArray Bytes(const std::string& text) {
   return {text.data(), static_cast<qsizetype>(text.size())};
 }
+
+// Where an item keeps the bytes of the port's name it shows, beside the window's text of it.
+constexpr int kPortNameRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -83,6 +86,16 @@ void QtWindow::AddString(ControlId list, const Text& item) {
     combo->setCurrentIndex(-1);
 }
 
+void QtWindow::AddPortName(ControlId list, const PortName& name) {
+  auto* combo = Combo(At(list).widget);
+  const int selected = combo->currentIndex();
+  // Shown as the system spells it; the exact bytes ride along, as the window's text of it does.
+  combo->addItem(QString::fromUtf8(Bytes(name.utf8())), Bytes(Utf8ToCp1251(name.utf8())));
+  combo->setItemData(combo->count() - 1, Bytes(name.utf8()), kPortNameRole);
+  if (selected == -1)
+    combo->setCurrentIndex(-1);
+}
+
 void QtWindow::ResetContent(ControlId list) {
   Combo(At(list).widget)->clear();
 }
@@ -107,18 +120,26 @@ Text QtWindow::GetLBText(ControlId list, int index) const {
   return combo->itemData(index).toByteArray().toStdString();
 }
 
-void QtWindow::SetItemTip(ControlId list, int index, const Text& tip) {
-  auto* combo = Combo(At(list).widget);
-  if (index >= 0 && index < combo->count())
-    combo->setItemData(index, tip.empty() ? QVariant() : QVariant(FromCp1251(tip)),
-                       Qt::ToolTipRole);
-}
-
-Text QtWindow::GetItemTip(ControlId list, int index) const {
+PortName QtWindow::GetPortName(ControlId list, int index) const {
   auto* combo = Combo(At(list).widget);
   if (index < 0 || index >= combo->count())
     return {};
-  return ToCp1251(combo->itemData(index, Qt::ToolTipRole).toString());
+  return PortName(combo->itemData(index, kPortNameRole).toByteArray().toStdString());
+}
+
+void QtWindow::SetItemTip(ControlId list, int index, const UnicodeText& tip) {
+  auto* combo = Combo(At(list).widget);
+  if (index >= 0 && index < combo->count())
+    combo->setItemData(
+        index, tip.utf8().empty() ? QVariant() : QVariant(QString::fromStdString(tip.utf8())),
+        Qt::ToolTipRole);
+}
+
+UnicodeText QtWindow::GetItemTip(ControlId list, int index) const {
+  auto* combo = Combo(At(list).widget);
+  if (index < 0 || index >= combo->count())
+    return {};
+  return SystemText(combo->itemData(index, Qt::ToolTipRole).toString().toStdString());
 }
 
 void QtWindow::SetCueBanner(ControlId list, const Text& cue) {

@@ -36,13 +36,15 @@ class QtWindow final : public Window {
   // Window
   void SetEventSink(WindowEvents* sink) override { routing_.SetSink(sink); }
   void AddString(ControlId list, const Text& item) override;
+  void AddPortName(ControlId list, const PortName& name) override;
   void ResetContent(ControlId list) override;
   void SetCurSel(ControlId list, int index) override;
   int GetCurSel(ControlId list) const override;
   int GetCount(ControlId list) const override;
   Text GetLBText(ControlId list, int index) const override;
-  void SetItemTip(ControlId list, int index, const Text& tip) override;
-  Text GetItemTip(ControlId list, int index) const override;
+  PortName GetPortName(ControlId list, int index) const override;
+  void SetItemTip(ControlId list, int index, const UnicodeText& tip) override;
+  UnicodeText GetItemTip(ControlId list, int index) const override;
   void SetCueBanner(ControlId list, const Text& cue) override;
   Text GetCueBanner(ControlId list) const override;
   void SetCheck(ControlId button, bool checked) override;

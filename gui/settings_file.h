@@ -11,11 +11,15 @@ class QSettings;
 
 namespace tavik {
 
+// No settings file is larger: a larger one is taken for no settings file.
+inline constexpr long long kLargestSettingsFile = 1 << 20;
+
 class SettingsFile final {
  public:
   // `path`: empty for the user's own. Something other than a regular file standing there is never
-  // opened, since a FIFO would hold the start up for good and a device would be read without end:
-  // there are no settings then, and standard error says why.
+  // opened, since a FIFO would hold the start up for good and a device would be read without end,
+  // nor is a file over kLargestSettingsFile: there are no settings then, none are written over
+  // it, and standard error says why. The file keeps its owner, group and mode whoever writes it.
   explicit SettingsFile(const QString& path = {});
   ~SettingsFile();
   SettingsFile(const SettingsFile&) = delete;
@@ -29,5 +33,8 @@ class SettingsFile final {
   QString path_;
   std::unique_ptr<QSettings> settings_;
 };
+
+// Writes the settings out now, the settings file keeping its owner, group and mode.
+void SyncSettings(QSettings& settings);
 
 }  // namespace tavik

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "gui/settings_file.h"
 #include "gui/window_placement.h"
 
 namespace tavik {
@@ -193,7 +194,7 @@ void SideWindow::Remember() {
   settings_->setValue(group_ + QStringLiteral("/open"), isVisible());
   if (placed_)
     settings_->setValue(group_ + QStringLiteral("/geometry"), geometry());
-  settings_->sync();
+  SyncSettings(*settings_);
 }
 
 bool SideWindow::event(QEvent* event) {

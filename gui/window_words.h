@@ -90,7 +90,6 @@ inline constexpr std::string_view kNoConverter = "не выбран";
 inline constexpr std::string_view kTime = "Время индикации: %1 с";
 inline constexpr std::string_view kScreensAndLines = "Экранов: %1, строк на экране: %2";
 inline constexpr std::string_view kLayoutFile = "Файл макета: %1";
-inline constexpr std::string_view kCannotOpenForWriting = "файл не открывается на запись";
 inline constexpr std::string_view kNotWritten = "файл не записан";
 }  // namespace panel_view
 

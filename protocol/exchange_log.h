@@ -44,13 +44,20 @@ class ExchangeLog {
 
   // How the latest wait ended; cleared with Forget when an exchange starts.
   const std::optional<WaitEnd>& LastWait() const { return lastWait_; }
-  void Forget() { lastWait_.reset(); }
+  // A reply was byte for byte the frame it answered, since Forget.
+  void NoteEcho() { echoSeen_ = true; }
+  bool EchoSeen() const { return echoSeen_; }
+  void Forget() {
+    lastWait_.reset();
+    echoSeen_ = false;
+  }
 
  private:
   void Add(TraceEntry::Direction direction, Bytes bytes, std::string text);
 
   Now now_;
   std::optional<WaitEnd> lastWait_;
+  bool echoSeen_ = false;
 };
 
 }  // namespace tavik

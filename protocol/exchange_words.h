@@ -54,6 +54,21 @@ inline constexpr std::string_view kPortRefusedEvent = "%1 refused after it opene
 // %1: "3 bytes".
 inline constexpr std::string_view kDiscardedEvent = "discarded: %1 from before the frame";
 
+// A reply byte for byte the frame just sent (an RS-485 adapter that echoes, say) is taken as any
+// reply is, and said so: the trace's note on it (%1 what the bytes are), and the line under the
+// window's success and tavik-cli's warning, each with the way to check what the panel holds.
+inline constexpr std::string_view kEchoNote =
+    "%1; byte for byte the frame sent: it looks like an echo";
+inline constexpr Words kEchoWords{
+    "Ответ панели в точности повторил посланный кадр: похоже на эхо линии, а не на ответ панели. "
+    "Проверьте, что панель хранит, командой «Запись и проверка» (Ctrl+Shift+W).",
+    "the panel's answer was the frame sent, byte for byte: it looks like an echo on the line, not "
+    "an answer; --verify reads the layout back"};
+// A read reply whose CRC does not check is decoded all the same, and said so.
+inline constexpr Words kReplyCrcWords{
+    "контрольная сумма ответа не сошлась: ответ мог исказиться на линии",
+    "the reply's CRC does not check: it may have been garbled on the line"};
+
 // Why a read reply cannot be taken, for tavik-cli's message and the trace: %1 its size, "10 bytes".
 std::string_view ReadProblemWords(ReadProblem problem);
 

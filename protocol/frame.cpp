@@ -33,12 +33,16 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes) {
   return crc;
 }
 
-bool IsWholeFrame(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kFrameOverhead || bytes[0] != kFrameAddress ||
-      bytes.size() != bytes[2] + kFrameOverhead)
+bool CrcChecks(std::span<const std::uint8_t> frame) {
+  if (frame.size() < 2)
     return false;
-  const std::size_t body = bytes.size() - 2;
-  return Crc16(bytes.first(body)) == (bytes[body] | bytes[body + 1] << 8);
+  const std::size_t body = frame.size() - 2;
+  return Crc16(frame.first(body)) == (frame[body] | frame[body + 1] << 8);
+}
+
+bool IsWholeFrame(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= kFrameOverhead && bytes[0] == kFrameAddress &&
+         bytes.size() == bytes[2] + kFrameOverhead && CrcChecks(bytes);
 }
 
 Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload) {

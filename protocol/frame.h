@@ -23,6 +23,8 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes);
 // Whether the bytes are one whole frame: the address, as many bytes as the length byte
 // announces, and a CRC that checks.
 bool IsWholeFrame(std::span<const std::uint8_t> bytes);
+// Whether the last two bytes are the CRC of those before them, as in every frame.
+bool CrcChecks(std::span<const std::uint8_t> frame);
 
 // The whole frame for a payload of at most kMaxPayload bytes.
 Bytes BuildFrame(std::uint8_t function, std::span<const std::uint8_t> payload);

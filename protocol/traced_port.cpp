@@ -25,7 +25,8 @@ class TracedPort final : public SerialPort {
 
   void Write(std::span<const std::uint8_t> bytes) override {
     FlushReceived();
-    log_.Sent(Bytes(bytes.begin(), bytes.end()), DescribeSentFrame(bytes));
+    lastSent_.assign(bytes.begin(), bytes.end());
+    log_.Sent(lastSent_, DescribeSentFrame(bytes));
     port_->Write(bytes);
   }
   std::optional<std::uint32_t> BytesWaiting() override { return port_->BytesWaiting(); }
@@ -61,19 +62,26 @@ class TracedPort final : public SerialPort {
   }
 
  private:
-  // A reply is read a byte at a time; its line is written once the wait has ended.
+  // A reply is read a byte at a time; its line is written once the wait has ended. One that is the
+  // frame it answers, byte for byte, is most likely the line's echo of it, and is said to be.
   void FlushReceived() {
     if (received_.empty())
       return;
     std::string description = DescribeReply(received_);
+    const bool echo = received_ == lastSent_;
+    if (echo)
+      description = FillIn(kEchoNote, {description});
     log_.Received(std::move(received_), std::move(description));
     received_.clear();
+    if (echo)
+      log_.NoteEcho();
   }
 
   std::unique_ptr<SerialPort> port_;
   std::string name_;
   ExchangeLog& log_;
   Bytes received_;
+  Bytes lastSent_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/bidi_controls.h"
 #include "text/cp1251.h"
 #include "text/words.h"
 
@@ -25,13 +26,16 @@ class SystemText {
   std::string utf8_;
 };
 
-// What a box shows, in UTF-8: Windows-1251 texts converted whole, system texts as they are.
+// What a box shows, in UTF-8: Windows-1251 texts converted whole, system texts as they are but
+// for their bidirectional controls, written out, so that a name from outside cannot reorder the
+// box's own sentence around it (the window's code page has no such controls of its own).
 class UnicodeText {
  public:
   UnicodeText() = default;
   UnicodeText(const Text& cp1251) : utf8_(Cp1251ToUtf8(cp1251)) {}  // NOLINT: implicit on purpose
   UnicodeText(const char* cp1251) : UnicodeText(Text(cp1251)) {}    // NOLINT
-  UnicodeText(const SystemText& system) : utf8_(system.utf8()) {}   // NOLINT
+  UnicodeText(const SystemText& system)                             // NOLINT
+      : utf8_(BidiControlsWrittenOut(system.utf8())) {}
 
   const std::string& utf8() const { return utf8_; }
   UnicodeText& operator+=(const UnicodeText& more) {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "text/bidi_controls.h"
+
 namespace tavik {
 
 namespace {
@@ -20,7 +22,7 @@ bool IsShownAsIs(std::uint32_t c) {
     return false;  // C0 controls and DEL
   if (c >= 0x80 && c <= 0x9F)
     return false;  // C1 controls
-  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+  if (IsBidiControl(c))
     return false;  // bidirectional embeddings, overrides and isolates
   return true;
 }

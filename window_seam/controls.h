@@ -35,16 +35,31 @@ class ControlRef {
   ControlId id_ = 0;
 };
 
-class ComboBox : public ControlRef {
+// What every list does, whatever its items are.
+class ListControl : public ControlRef {
  public:
-  void AddString(const Text& item) { W().AddString(Id(), item); }
   void ResetContent() { W().ResetContent(Id()); }
   void SetCurSel(int index) { W().SetCurSel(Id(), index); }
   int GetCurSel() const { return W().GetCurSel(Id()); }
   int GetCount() const { return W().GetCount(Id()); }
+};
+
+// A list of the window's own texts (Windows-1251).
+class ComboBox : public ListControl {
+ public:
+  void AddString(const Text& item) { W().AddString(Id(), item); }
   Text GetLBText(int index) const { return W().GetLBText(Id(), index); }
-  void SetItemTip(int index, const Text& tip) { W().SetItemTip(Id(), index, tip); }
   void SetCueBanner(const Text& cue) { W().SetCueBanner(Id(), cue); }
+};
+
+// The port list: the window's own first entry ("НЕТ"), then ports by their names, each with a
+// tip. A port's name is the system's text: it goes in and comes out as a PortName, never as Text.
+class PortList : public ListControl {
+ public:
+  void AddString(const Text& ownEntry) { W().AddString(Id(), ownEntry); }
+  void AddPortName(const PortName& name) { W().AddPortName(Id(), name); }
+  PortName GetPortName(int index) const { return W().GetPortName(Id(), index); }
+  void SetItemTip(int index, const UnicodeText& tip) { W().SetItemTip(Id(), index, tip); }
 };
 
 class Button : public ControlRef {

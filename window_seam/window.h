@@ -5,6 +5,7 @@
 #pragma once
 
 #include "text/cp1251.h"
+#include "text/port_name.h"
 #include "text/system_text.h"
 
 namespace tavik {
@@ -42,14 +43,20 @@ class Window {
   // Combo boxes. Items keep the order in which they were added; programmatic selection and
   // emptying raise no notification; an index outside the list leaves no selection (-1).
   virtual void AddString(ControlId list, const Text& item) = 0;
+  // An item that is a port's name, shown as the system spells it and given back byte for byte.
+  virtual void AddPortName(ControlId list, const PortName& name) = 0;
   virtual void ResetContent(ControlId list) = 0;
   virtual void SetCurSel(ControlId list, int index) = 0;
   virtual int GetCurSel(ControlId list) const = 0;
   virtual int GetCount(ControlId list) const = 0;
-  virtual Text GetLBText(ControlId list, int index) const = 0;  // empty for a missing index
-  // The text shown while the pointer rests on an item (empty: none); it goes with the item.
-  virtual void SetItemTip(ControlId list, int index, const Text& tip) = 0;
-  virtual Text GetItemTip(ControlId list, int index) const = 0;  // empty for a missing index
+  // Empty for a missing index; a port's name in the window's code page, what it lacks as '?'.
+  virtual Text GetLBText(ControlId list, int index) const = 0;
+  // The port's name an item carries; empty for a missing index or an item of the window's text.
+  virtual PortName GetPortName(ControlId list, int index) const = 0;
+  // The text shown while the pointer rests on an item (empty: none); it goes with the item. It may
+  // carry the system's words (a port's path, what the system knows of its device) whole.
+  virtual void SetItemTip(ControlId list, int index, const UnicodeText& tip) = 0;
+  virtual UnicodeText GetItemTip(ControlId list, int index) const = 0;  // empty: a missing index
   // The text a combo box shows in place of an item while none is selected (the cue banner;
   // empty: none). Emptying the list keeps it.
   virtual void SetCueBanner(ControlId list, const Text& cue) = 0;

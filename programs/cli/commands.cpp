@@ -108,6 +108,8 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
     return std::nullopt;
   }
   const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
+  if (decoded.reply && !CrcChecks(rx))  // decoded all the same
+    context.err << "warning: " << kReplyCrcWords.en << '\n';
   context.log.Event(std::string(
       ExchangeEndWords(decoded.reply ? ExchangeEnd::kReadDecoded : ExchangeEnd::kReadNotAReply)));
   port.reset();
@@ -149,6 +151,8 @@ int WriteCommand(const WriteOptions& options, Context& context) {
     }
   }
   context.out << kWriteDoneText.utf8 << '\n';
+  if (context.log.EchoSeen())  // any reply counts; one that was only an echo is worth a word
+    context.err << "warning: " << kEchoWords.en << '\n';
   if (!options.verify)
     return kExitOk;
 

@@ -11,6 +11,7 @@
 #include "programs/cli/output_file.h"
 #include "programs/cli/standard_streams.h"
 #include "programs/command_line/command_line.h"
+#include "programs/stop_signals/stop_aware_output.h"
 #include "programs/stop_signals/stop_signals.h"
 #include "transports/all_ports.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP end waits and pauses at once; the command then returns as on any
   // failure, which closes the port with its settings restored and its lock released.
   tavik::StopSignals::Install();
+  // A reader that stops reading holds the output only until a stop signal comes.
+  const tavik::StopAwareStream stopAwareOut(std::cout, STDOUT_FILENO);
+  const tavik::StopAwareStream stopAwareErr(std::cerr, STDERR_FILENO);
   // Names, paths and values quoted from outside reach the terminal with their controls escaped.
   // On a terminal whose locale is not UTF-8 (KOI8-R, say) they are written in its charset.
   const tavik::TerminalSafeOutput safeOut(std::cout, tavik::TerminalCharset(STDOUT_FILENO));

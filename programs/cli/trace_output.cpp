@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "programs/stop_signals/stop_aware_output.h"
+#include "text/terminal_text.h"
+
 namespace tavik::cli {
 
 struct TraceOutput::Sink {
@@ -30,16 +33,9 @@ struct TraceOutput::Sink {
         firstError = EIO;
       return;
     }
-    for (std::size_t done = 0; done < line.size();) {
-      const ssize_t n = ::write(descriptor, line.data() + done, line.size() - done);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        firstError = n < 0 ? errno : EIO;
-        return;
-      }
-      done += static_cast<std::size_t>(n);
-    }
+    // What came from outside (a port's path) is escaped as on standard error; a line that a
+    // stalled reader holds up is given up once a stop signal has come.
+    firstError = WriteUnlessStopped(descriptor, TerminalSafe(line));
   }
 };
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where --trace sends the exchange trace: standard error, or a file that is created or appended
-// to. A line that cannot be written is remembered and reported when the command ends, with its
-// own exit code: a trace is never lost in silence.
+// Where --trace sends the exchange trace: standard error, or a file that is created or appended to,
+// controls from outside written out in both alike. A line that cannot be written is remembered and
+// reported when the command ends, with its own exit code: a trace is never lost in silence. A line
+// that a stalled reader holds up when a stop signal comes is given up, not waited for.
 #pragma once
 
 #include <memory>

@@ -11,9 +11,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -165,6 +167,98 @@ TEST_F(Hostile, StopSignalsEndEveryWaitCloseThePortAndEndTheToolByTheSignal) {
       EXPECT_EQ(end.signal, signal) << "exit " << end.exitCode << ": " << end.err;
       EXPECT_EQ(end.err, "");
       EXPECT_EQ(frames.size(), command.framesBeforeSignal);
+      EXPECT_EQ(SettingsOf(pty.SlavePath()), before);
+      ExpectPortUsable();
+    }
+  }
+}
+
+// A FIFO whose reader never reads, already full: the next write to it blocks for good.
+class StalledFifo {
+ public:
+  explicit StalledFifo(const fs::path& path) : path_(path.string()) {
+    if (::mkfifo(path_.c_str(), 0600) != 0)
+      return;
+    reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ::fcntl(writer, F_SETPIPE_SZ, 4096);  // the smallest a pipe holds: quick to fill
+    const std::string chunk(4096, 'x');
+    while (::write(writer, chunk.data(), chunk.size()) > 0) {
+    }
+    full_ = reader_ >= 0 && writer >= 0 && errno == EAGAIN;
+    ::close(writer);
+  }
+  ~StalledFifo() {
+    ::close(reader_);
+    ::unlink(path_.c_str());
+  }
+  StalledFifo(const StalledFifo&) = delete;
+  StalledFifo& operator=(const StalledFifo&) = delete;
+
+  bool full() const { return full_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int reader_ = -1;
+  bool full_ = false;
+};
+
+// Whether the process sleeps in a write to a pipe, as far as the kernel tells.
+bool BlockedInPipeWrite(pid_t pid) {
+  std::string channel;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/wchan"), channel);
+  return channel.find("pipe_write") != std::string::npos;
+}
+
+// The trace, the messages or the layout read going to a reader that never reads: the tool sits in
+// the write, the port open. A stop signal ends it all the same, the port closed with its settings
+// put back and its lock released, what could not be written lost; it is not waited for.
+TEST_F(Hostile, AStopSignalEndsTheToolWhileItsOutputIsHeldUp) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;  // "FIFO" stands for the stalled FIFO
+    int heldDescriptor;             // the FIFO in place of this one; -1: named in the arguments
+  };
+  const Case cases[] = {
+      {"display test, --trace=FIFO", {"test", "--port", pty.SlavePath(), "--trace=FIFO"}, -1},
+      {"display test, --trace on standard error",
+       {"test", "--port", pty.SlavePath(), "--trace"},
+       STDERR_FILENO},
+      {"read, --trace=FIFO", {"read", "--port", pty.SlavePath(), "--trace=FIFO"}, -1},
+      {"read, the layout to standard output", {"read", "--port", pty.SlavePath()}, STDOUT_FILENO},
+  };
+  const LineState before = SettingsOf(pty.SlavePath());
+  for (const int signal : {SIGINT, SIGTERM}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + ", signal " + std::to_string(signal));
+      const StalledFifo fifo(dir / "stalled");
+      ASSERT_TRUE(fifo.full());
+      std::vector<std::string> args;
+      for (const auto& arg : c.args)
+        args.push_back(arg == "--trace=FIFO" ? "--trace=" + fifo.path() : arg);
+      answering = true;
+      ToolProcess tool(Cli(args), [&] {
+        if (c.heldDescriptor >= 0)
+          ::dup2(::open(fifo.path().c_str(), O_WRONLY), c.heldDescriptor);
+      });
+      using Clock = std::chrono::steady_clock;
+      const auto start = Clock::now();
+      std::optional<Clock::time_point> signalled;
+      const ToolEnd end = tool.Finish([&] {
+        ServeOnce();
+        // Once it sits in a write, or waits for room to write (it has nothing else to do by
+        // then); a slow machine may not have got so far, and the signal ends it all the same.
+        if (!signalled && (BlockedInPipeWrite(tool.pid()) ||
+                           Clock::now() - start > std::chrono::milliseconds(1500))) {
+          ::kill(tool.pid(), signal);
+          signalled = Clock::now();
+        }
+        // Generous: it used to wait for as long as the reader stalled, here for ever.
+        if (signalled && Clock::now() - *signalled > std::chrono::seconds(20))
+          ::kill(tool.pid(), SIGKILL);
+      });
+      EXPECT_EQ(end.signal, signal) << "exit " << end.exitCode << ": " << end.err;
       EXPECT_EQ(SettingsOf(pty.SlavePath()), before);
       ExpectPortUsable();
     }

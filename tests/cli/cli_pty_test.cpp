@@ -216,6 +216,38 @@ TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
   EXPECT_TRUE(frames.empty());
 }
 
+// The exclusive-use flag left by a program that has ended: root's open gets through and asks the
+// flag, an ordinary user's is refused with EBUSY. Either way nobody is seen holding the port, and
+// the tool, which asks, never names itself: the port refuses exclusive use, naming no program.
+TEST_F(PanelOnPty, AnExclusiveFlagNoProgramHoldsNamesNoProgramWhoeverRunsTheTool) {
+  const pid_t setter = ::fork();
+  if (setter == 0) {
+    const int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ::_exit(fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(setter, &status, 0), setter);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);  // anyone could use it, were it free
+
+  testing::FolderForAll forAll;
+  ASSERT_TRUE(forAll.ok());
+  const std::vector<std::string> read{"read", "--port", pty.SlavePath()};
+  const std::string refused =
+      "Порт не допускает монопольного доступа: на нём остался флаг исключительного использования "
+      "(TIOCEXCL), а программы, которая держит порт, не видно. Закройте программы, работающие с "
+      "портом, или отключите и снова подключите преобразователь.";
+  for (const bool root : {true, false}) {
+    SCOPED_TRACE(root ? "root" : "nobody");
+    Child child(root ? Cli(read) : CliAsNobody(forAll, read));
+    const auto outcome = child.Finish([this] { ServeOnce(); });
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_EQ(outcome.err,
+              kName + pty.SlavePath() + ": " + kOpenFailed + "\n" + kName + refused + "\n");
+  }
+  EXPECT_TRUE(frames.empty());
+}
+
 TEST_F(PanelOnPty, FailedOpenNamesThePortTheCauseAndWhatToDo) {
   ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0600), 0);  // root's alone, as a port outside dialout
   testing::FolderForAll forAll;

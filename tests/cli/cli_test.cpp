@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "protocol/exchange_words.h"
@@ -131,6 +132,55 @@ TEST_F(Cli, ReadWarnsOfWhatTheWindowWouldNotTakeAsItStands) {
   EXPECT_NE(
       out.str().find(R"(["Ibat", "Ubat", "Qbat", "пусто", "пусто", "пусто", "пусто", "пусто"])"),
       std::string::npos);
+}
+
+// An answer that was byte for byte the frame sent is taken, as any answer is, and the tool warns
+// that it looks like the line's echo; a read reply whose CRC does not check is printed all the
+// same, with a warning. Neither warning without cause.
+TEST_F(Cli, AnEchoedAnswerAndAReplyWhoseCrcDoesNotCheckAreTakenWithAWarning) {
+  Bytes garbled = kPellanReply;
+  garbled.back() ^= 0x01;
+  const std::string kEcho =
+      "tavik-cli: warning: the panel's answer was the frame sent, byte for byte: it looks like an "
+      "echo on the line, not an answer; --verify reads the layout back\n";
+  const std::string kCrc =
+      "tavik-cli: warning: the reply's CRC does not check: it may have been garbled on the line\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void(FakeLine&, const Bytes&)> panel;
+    std::string out, err;
+  } cases[] = {
+      {"a write answered by its echo",
+       {"write", "--port", kPort, kExamples + "/pellan.json"},
+       [](FakeLine& l, const Bytes& frame) { l.Queue(frame); },
+       std::string(kWriteDoneText.utf8) + "\n",
+       kEcho},
+      {"a write answered by the panel",
+       {"write", "--port", kPort, kExamples + "/pellan.json"},
+       [](FakeLine& l, const Bytes&) { l.Queue({0x06}); },
+       std::string(kWriteDoneText.utf8) + "\n",
+       ""},
+      {"a read whose reply's CRC is garbled",
+       {"read", "--port", kPort},
+       [&garbled](FakeLine& l, const Bytes&) { l.Queue(garbled); },
+       FileText(kExamples + "/pellan.json"),
+       kCrc},
+      {"a read whose reply checks",
+       {"read", "--port", kPort},
+       [](FakeLine& l, const Bytes&) { l.Queue(kPellanReply); },
+       FileText(kExamples + "/pellan.json"),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.str("");
+    err.str("");
+    line->onWrite = c.panel;
+    EXPECT_EQ(Run(c.args), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+  }
 }
 
 TEST_F(Cli, VerifyListsEveryFieldThatDiffers) {

@@ -239,5 +239,35 @@ TEST_F(TracedLine, ATraceFileIsAppendedToAndOneThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(BytesOf(StopPanel().trace, '<').size(), 3u) << "the three reads, and nothing more";
 }
 
+// A port's path from outside may carry what a terminal acts on: ESC, BEL, a right-to-left
+// override. The trace writes them out wherever it goes: a file gets the lines standard error gets.
+TEST_F(TracedLine, ControlsFromOutsideAreEscapedInATraceFileAsOnStandardError) {
+  StartPanel({});
+  const auto folder = std::filesystem::path(::testing::TempDir()) / "tavik-trace-escaped";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string port = (folder /
+                            "pa\x1b]0;X\an\xe2\x80\xae"
+                            "el")
+                               .string();
+  std::filesystem::create_symlink(link_, port);
+  const std::string log = (folder / "line.log").string();
+
+  const ToolEnd toError = Cli({"read", "--trace", "--port", port});
+  ASSERT_EQ(toError.exitCode, 0) << toError.err;
+  const ToolEnd toFile = Cli({"read", "--trace=" + log, "--port", port});
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+
+  const Said error = Split(toError.err);
+  const Said file = Split(FileText(log));
+  const std::string escaped = (folder / "pa\\x1b]0;X\\x07n\\u202eel").string();
+  ASSERT_FALSE(file.trace.empty()) << FileText(log);
+  EXPECT_EQ(file.trace.front(),
+            "- open " + escaped + ": 19200 baud 8E1, DTR off, RTS off (refused: DTR on, RTS on)");
+  EXPECT_EQ(file.trace, error.trace);
+  EXPECT_EQ(file.messages, "");
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tavik

@@ -309,7 +309,7 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
        "Запись прошла успешно. Панель хранит записанный макет.",
        "OK!"},
       {"a panel that changes one line and the time",
-       {Hex("06"), Hex("06"), Hex("80 6E 0A 02 07 00 03 00 00 00 02 00 02 00 00")},
+       {Hex("06"), Hex("06"), Hex("80 6E 0A 02 07 00 03 00 00 00 02 00 02 20 5E")},
        "Запись прошла, но панель хранит другое:\n"
        "Время индикации, с: записано 5, прочитано 7\n"
        "Экран 1, строка 2: записано Ubat (1), прочитано Qbat (2)",
@@ -317,7 +317,7 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
       // Under another family the same code is another parameter: every line is compared by
       // what it means, the two whose codes agree included.
       {"a panel that holds another converter's family",
-       {Hex("06"), Hex("06"), Hex("80 6E 0A 00 05 00 03 00 00 00 01 00 05 00 00")},
+       {Hex("06"), Hex("06"), Hex("80 6E 0A 00 05 00 03 00 00 00 01 00 05 29 36")},
        "Запись прошла, но панель хранит другое:\n"
        "Преобразователь: записано Pellan, прочитано KR4xx\n"
        "Экран 1, строка 1: записано Ibat (0), прочитано Ua (0)\n"
@@ -325,10 +325,15 @@ TEST_F(LayoutFilesTest, WriteAndCheckListsWhatThePanelHoldsDifferentlyAndChanges
        "Экран 1, строка 3: записано Qbat (2), прочитано Ia (5)",
        "Error!"},
       {"a panel that answers with a family no converter has",
-       {Hex("06"), Hex("06"), Hex("80 6E 0A 07 05 00 03 00 00 00 01 00 02 00 00")},
+       {Hex("06"), Hex("06"), Hex("80 6E 0A 07 05 00 03 00 00 00 01 00 02 D9 2E")},
        "Запись прошла, но панель хранит другое:\n"
        "Преобразователь: записано Pellan, прочитано семейство 7",
        "Error!"},
+      {"a panel that keeps what it was sent, its reply's CRC garbled",
+       {Hex("06"), Hex("06"), Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3F")},
+       "Запись прошла успешно. Панель хранит записанный макет.\nПри этом контрольная сумма "
+       "ответа не сошлась: ответ мог исказиться на линии.",
+       "OK!"},
       {"a panel that does not answer the read",
        {Hex("06"), Hex("06"), Bytes{}},
        "Запись прошла успешно, но панель не ответила на чтение: проверка не выполнена.\n"

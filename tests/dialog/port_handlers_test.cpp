@@ -56,7 +56,7 @@ TEST_F(PortAccess, NoPortChosenSaysSoAndOpensNothing) {
 
 TEST_F(PortAccess, ChosenPortOpensUntilClosed) {
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 2));
-  EXPECT_EQ(dlg.m_strPort, "/tmp/panel");
+  EXPECT_EQ(dlg.m_strPort.utf8(), "/tmp/panel");
   ASSERT_TRUE(dlg.OpenPort());
   EXPECT_TRUE(window.Messages().empty());
   EXPECT_TRUE(pty->open);
@@ -120,15 +120,42 @@ TEST_F(PortAccess, AnAdapterPluggedInLaterShowsTheNextTimeTheListOpensWithItsFac
   EXPECT_EQ(window.Items(res::kPortList),
             (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel", "/dev/ttyACM0"}));
   EXPECT_EQ(window.GetCurSel(res::kPortList), 0);
-  EXPECT_EQ(Cp1251ToUtf8(window.GetItemTip(res::kPortList, 3)),
+  EXPECT_EQ(window.GetItemTip(res::kPortList, 3).utf8(),
             "/dev/ttyACM0\nУстройство: CDC ACM device\nИзготовитель: Acme\n"
             "Серийный номер: A50285BI\nПостоянное имя: /dev/serial/by-id/usb-Acme_CDC-if00");
-  EXPECT_EQ(window.GetItemTip(res::kPortList, 2), "/tmp/panel")
+  EXPECT_EQ(window.GetItemTip(res::kPortList, 2).utf8(), "/tmp/panel")
       << "a path the system knows no more of";
-  EXPECT_EQ(window.GetItemTip(res::kPortList, 0), "");
+  EXPECT_EQ(window.GetItemTip(res::kPortList, 0).utf8(), "");
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 3));
-  EXPECT_EQ(dlg.m_strPort, "/dev/ttyACM0");
+  EXPECT_EQ(dlg.m_strPort.utf8(), "/dev/ttyACM0");
   EXPECT_TRUE(dlg.OpenPort());
+}
+
+// A port's name is the system's text, not the window's: a link named in Cyrillic, a device whose
+// maker's name the window's code page lacks, a name that is no UTF-8 at all. Each is listed,
+// chosen, kept across a re-listing and opened by its own bytes, its tip as the system says it.
+TEST_F(PortAccess, APortIsOpenedByItsOwnNameWhateverItsLetters) {
+  const std::string names[] = {"/tmp/панель", "/dev/serial/by-id/usb-Café_€-if00",
+                               "/tmp/\xff\xfe-port"};
+  std::vector<std::shared_ptr<testing::FakeLine>> lines;
+  for (const std::string& name : names)
+    lines.push_back(ports.Add(name, {"", "Адаптер «Café»", "", "", ""}));
+  ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+  for (int item = 3; item < 6; ++item) {
+    const std::string& name = names[static_cast<std::size_t>(item - 3)];
+    SCOPED_TRACE(::testing::PrintToString(name));
+    EXPECT_EQ(window.GetPortName(res::kPortList, item).utf8(), name);
+    EXPECT_EQ(window.GetItemTip(res::kPortList, item).utf8(),
+              name + "\nУстройство: Адаптер «Café»");
+    ASSERT_TRUE(harness.UserSelect(res::kPortList, item));
+    EXPECT_EQ(dlg.m_strPort.utf8(), name);
+    ASSERT_TRUE(harness.UserDropDown(res::kPortList));
+    EXPECT_EQ(window.GetCurSel(res::kPortList), item) << "found again by its name";
+    ASSERT_TRUE(dlg.OpenPort()) << window.Messages().back().utf8;
+    EXPECT_EQ(lines[static_cast<std::size_t>(item - 3)]->opens, 1);
+    dlg.ClosePort();
+  }
+  EXPECT_TRUE(window.Messages().empty());
 }
 
 TEST_F(PortAccess, ChosenPortStaysChosenWhenItsDeviceGoesAndNoHandlerRuns) {
@@ -141,7 +168,7 @@ TEST_F(PortAccess, ChosenPortStaysChosenWhenItsDeviceGoesAndNoHandlerRuns) {
   EXPECT_EQ(window.Items(res::kPortList),
             (std::vector<Text>{kNone, "/tmp/panel", "/dev/ttyS0", "/dev/ttyUSB0"}));
   EXPECT_EQ(window.GetCurSel(res::kPortList), 3);
-  EXPECT_EQ(dlg.m_strPort, "/dev/ttyUSB0");
+  EXPECT_EQ(dlg.m_strPort.utf8(), "/dev/ttyUSB0");
   EXPECT_TRUE(window.IsTimerSet(res::kTestTimer)) << "re-listing is no change of port";
   EXPECT_TRUE(window.Messages().empty());
   // Opening it says that the device is not there.
@@ -152,21 +179,22 @@ TEST_F(PortAccess, ChosenPortStaysChosenWhenItsDeviceGoesAndNoHandlerRuns) {
 }
 
 TEST_F(PortAccess, ThePortUsedLastIsChosenWhenTheListHasIt) {
-  EXPECT_TRUE(dlg.ChoosePort("/tmp/panel"));
+  EXPECT_TRUE(dlg.ChoosePort(PortName("/tmp/panel")));
   EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
-  EXPECT_EQ(dlg.m_strPort, "/tmp/panel");
+  EXPECT_EQ(dlg.m_strPort.utf8(), "/tmp/panel");
   EXPECT_TRUE(dlg.OpenPort());
   EXPECT_TRUE(pty->open);
   dlg.ClosePort();
 
-  EXPECT_FALSE(dlg.ChoosePort("/dev/ttyACM0")) << "gone since: the choice stays as it was";
+  EXPECT_FALSE(dlg.ChoosePort(PortName("/dev/ttyACM0")))
+      << "gone since: the choice stays as it was";
   EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
   EXPECT_TRUE(window.Messages().empty());
 }
 
 TEST_F(PortAccess, AnotherPortIsChosenWhenItIsASerialPortAndKeptWhileChosen) {
   auto link = ports.AddUnlisted("/home/tech/panel-link");
-  EXPECT_TRUE(dlg.ChooseOtherPort("/home/tech/panel-link"));
+  EXPECT_TRUE(dlg.ChooseOtherPort(PortName("/home/tech/panel-link")));
   EXPECT_EQ(window.Items(res::kPortList),
             (std::vector<Text>{kNone, "/dev/ttyUSB0", "/tmp/panel", "/home/tech/panel-link"}));
   EXPECT_EQ(window.GetCurSel(res::kPortList), 3);
@@ -180,12 +208,12 @@ TEST_F(PortAccess, AnotherPortIsChosenWhenItIsASerialPortAndKeptWhileChosen) {
 
   // One the list shows already is chosen, not added twice; one held elsewhere is still a port.
   ports.Refuse("/tmp/panel");
-  EXPECT_TRUE(dlg.ChooseOtherPort("/tmp/panel"));
+  EXPECT_TRUE(dlg.ChooseOtherPort(PortName("/tmp/panel")));
   EXPECT_EQ(window.GetCount(res::kPortList), 4);
   EXPECT_EQ(window.GetCurSel(res::kPortList), 2);
 
   // A path that is no serial port says why, and changes nothing.
-  EXPECT_FALSE(dlg.ChooseOtherPort("/home/tech/missing"));
+  EXPECT_FALSE(dlg.ChooseOtherPort(PortName("/home/tech/missing")));
   ExpectOneBox(kOpenFailed + "\n" +
                Utf8ToCp1251("Устройство не найдено: порт отсутствует или отключён."));
   EXPECT_EQ(window.GetCount(res::kPortList), 4);
@@ -199,15 +227,15 @@ TEST_F(PortAccess, ANetworkPortIsChosenWhenItsServerAnswersOrServesAnotherClient
   ports.AddUnlisted(refused);
   ports.Refuse(refused, NetworkFailure(NetworkCause::kRefused));
 
-  EXPECT_TRUE(dlg.ChooseOtherPort(busy));
-  EXPECT_EQ(dlg.m_strPort, busy);
+  EXPECT_TRUE(dlg.ChooseOtherPort(PortName(busy)));
+  EXPECT_EQ(dlg.m_strPort.utf8(), busy);
   EXPECT_TRUE(window.Messages().empty());
 
-  EXPECT_FALSE(dlg.ChooseOtherPort(refused));
+  EXPECT_FALSE(dlg.ChooseOtherPort(PortName(refused)));
   ExpectOneBox(kOpenFailed + "\n" +
                Utf8ToCp1251("Сервер отказал в соединении: на этом порту никто не ждёт "
                             "подключений. Проверьте номер порта и запущен ли на сервере ser2net."));
-  EXPECT_EQ(dlg.m_strPort, busy);
+  EXPECT_EQ(dlg.m_strPort.utf8(), busy);
 }
 
 TEST_F(PortAccess, ReListingKeepsAChosenPortThatIsStillThereAndNoneAtNone) {
@@ -225,7 +253,7 @@ TEST_F(PortAccess, ReListingKeepsAChosenPortThatIsStillThereAndNoneAtNone) {
 TEST_F(PortAccess, BackToNoneKeepsTheNameButOpensNothing) {
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 1));
   ASSERT_TRUE(harness.UserSelect(res::kPortList, 0));
-  EXPECT_EQ(dlg.m_strPort, "/dev/ttyUSB0");
+  EXPECT_EQ(dlg.m_strPort.utf8(), "/dev/ttyUSB0");
   EXPECT_FALSE(dlg.OpenPort());
   ExpectOneBox(kNoPortChosen);
   EXPECT_EQ(usb->opens, 0);

@@ -167,18 +167,55 @@ TEST_F(ReadExchange, ReplyThatCannotBeTakenWholeChangesNothing) {
 }
 
 TEST_F(ReadExchange, ReplyOfExactlyTheNeededLengthIsTakenWithoutItsCrc) {
-  // Five screens of three lines: 7 + 30 bytes, no CRC at all.
+  // Five screens of three lines: 7 + 30 bytes, no CRC at all. Taken, and the box says so.
   Bytes reply = Hex("00 00 00 01 3C 04 03");
   for (int i = 0; i < 15; ++i)
     reply.insert(reply.end(), {0xAA, std::uint8_t(i)});
   Read(reply);
-  EXPECT_TRUE(window.Messages().empty());
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].utf8,
+            "Макет прочитан, но контрольная сумма ответа не сошлась: ответ мог исказиться на "
+            "линии. Прочитайте его ещё раз.");
+  EXPECT_EQ(window.Messages()[0].caption, "OK!");
   EXPECT_EQ(window.GetCurSel(res::kConverterList), 4);
   EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "60");
   EXPECT_EQ(g_screenCodes[4][2], 14);
   EXPECT_EQ(g_screenCodes[4][3], 3);  // beyond the lines read: kept
   for (ControlId radio : res::kScreenRadios)
     EXPECT_TRUE(window.IsWindowEnabled(radio));
+}
+
+// Nothing examines a read reply's CRC before it is decoded, and a reply whose CRC does not check
+// is taken all the same; the window then says so, where a reply that checks shows no box.
+TEST_F(ReadExchange, AReplyWhoseCrcDoesNotCheckIsTakenAndTheBoxSaysSo) {
+  const Bytes good = Hex("80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E");
+  Bytes garbled = good;
+  garbled.back() ^= 0x01;
+  const struct {
+    const char* name;
+    Bytes reply;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"a reply that checks", good, {}},
+      {"its CRC garbled",
+       garbled,
+       {"Макет прочитан, но контрольная сумма ответа не сошлась: ответ мог исказиться на линии. "
+        "Прочитайте его ещё раз."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLayoutStore();
+    window.ClearMessages();
+    line->writes.clear();
+    Read(c.reply);
+    std::vector<std::string> boxes;
+    for (const auto& box : window.Messages())
+      boxes.push_back(box.utf8);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(window.GetCurSel(res::kConverterList), PositionOfModel("Pellan"));
+    EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "5");
+    EXPECT_EQ(g_screenCodes[0][2], 2) << "the reply taken whole";
+  }
 }
 
 TEST_F(ReadExchange, ReadWhileScreenThreeIsShownEndsOnScreenOne) {
@@ -206,7 +243,7 @@ TEST_F(ReadExchange, UnknownFamilyLeavesTheSelectionAndEmptyLists) {
 }
 
 TEST_F(ReadExchange, TimeZeroIsShownAndWarnedAbout) {
-  Read(Hex("80 6E 00 02 00 00 03 00 00 00 01 00 02 00 00"));
+  Read(Hex("80 6E 00 02 00 00 03 00 00 00 01 00 02 D7 B6"));
   EXPECT_EQ(window.GetWindowText(res::kTimeEdit), "0");
   ASSERT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(window.Messages()[0].text, Text("Введите целое число от 1 до 60."_cp));

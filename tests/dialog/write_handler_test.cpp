@@ -124,11 +124,41 @@ TEST_F(WriteExchange, BytesLeftOverFromTheFirstReplyAreNoReplyToTheSecondFrame) 
   ExpectOneBox(kNoReplyToUnits, "Error!", BoxIcon::kWarning);
 }
 
+// Any reply counts as acceptance, an echo of the frame too (an RS-485 adapter that echoes, with
+// no panel behind it); the success box's second line then says it looked like one and how to
+// check what the panel holds. A panel that answers after the echo is a panel that answered.
+TEST_F(WriteExchange, AnAnswerThatWasTheFramesEchoIsSaidToLookLikeOne) {
+  const Text kEcho = kDone + "\n" +
+                     Utf8ToCp1251(
+                         "Ответ панели в точности повторил посланный кадр: похоже на эхо линии, а "
+                         "не на ответ панели. Проверьте, что панель хранит, командой «Запись и "
+                         "проверка» (Ctrl+Shift+W).");
+  const struct {
+    const char* name;
+    bool acknowledged;  // the echo is followed by the panel's acknowledgement
+    Text box;
+  } cases[] = {{"an echo alone", false, kEcho}, {"an echo, then an acknowledgement", true, kDone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.ClearMessages();
+    line->onWrite = [&c](testing::FakeLine& l, const Bytes& frame) {
+      Bytes answer = frame;
+      if (c.acknowledged)
+        answer.push_back(0x06);
+      l.Queue(answer);
+    };
+    ASSERT_TRUE(harness.UserClick(res::kWriteButton));
+    ExpectOneBox(c.box, "OK!", BoxIcon::kWarning);
+  }
+}
+
 TEST_F(WriteExchange, NamesFollowTheCodesOfScreensNotShownSinceARead) {
   // The panel holds screen 2 with other parameters than the window last showed there.
   Bytes reply = Hex("80 6E 00 00 07 01 08");
   for (int i = 0; i < 16; ++i)
     reply.insert(reply.end(), {0x00, std::uint8_t(i < 8 ? i : 20 + i)});
+  const std::uint16_t crc = Crc16(reply);
+  reply.insert(reply.end(), {std::uint8_t(crc & 0xFF), std::uint8_t(crc >> 8)});
   PanelAnswers({reply});
   ASSERT_TRUE(harness.UserClick(res::kReadButton));
   ASSERT_TRUE(window.Messages().empty());

@@ -72,7 +72,7 @@ class EndToEnd : public ::testing::Test {
     harness().window().SetEventSink(dlg.get());
     ASSERT_TRUE(dlg->OnInitDialog());
     const int portItem = window().GetCount(res::kPortList) - 1;
-    ASSERT_EQ(window().GetLBText(res::kPortList, portItem), panel.terminal());
+    ASSERT_EQ(window().GetPortName(res::kPortList, portItem).utf8(), panel.terminal());
     ASSERT_TRUE(harness().UserSelect(res::kPortList, portItem));
   }
   void TearDown() override {

@@ -24,6 +24,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/own_process.h"
 #include "tests/support/panel_process.h"
+#include "tests/support/terminal_holder.h"
 #include "tests/support/varying_text.h"
 #include "tests/window_seam/window_harness.h"
 #include "transports/serial/qt_serial_port.h"
@@ -171,7 +172,7 @@ class FaultFixture : public ::testing::Test {
 
   void ChoosePort() {
     const int last = window().GetCount(res::kPortList) - 1;
-    if (last > 0 && window().GetLBText(res::kPortList, last) == port_) {
+    if (last > 0 && window().GetPortName(res::kPortList, last).utf8() == port_) {
       ASSERT_TRUE(harness().UserSelect(res::kPortList, last));
     }
   }
@@ -482,12 +483,12 @@ TEST_P(Faults, PortHeldByAnotherProgram) {
   StartPanel({});
   OpenWindow(GetParam());
   const WindowLayout before = Compose();
-  auto held = QtPortProvider().Open(panel->port());
-  ASSERT_NE(held, nullptr);
+  testing::TerminalHolder held(panel->port(), testing::TerminalHolder::Lock::kFlock);
+  ASSERT_TRUE(held.holding());
 
-  // This test holds it, and is named.
+  // A child of this test holds it, and is named.
   const Box kPortHeld{"Ошибка открытия порта\nПорт занят другой программой: " +
-                          testing::ThisProcessAsHolder() + ".",
+                          testing::ProcessAsHolder(held.pid()) + ".",
                       "Error!", BoxIcon::kWarning};
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
   EXPECT_EQ(Boxes(), std::vector<Box>{kPortHeld});
@@ -498,7 +499,7 @@ TEST_P(Faults, PortHeldByAnotherProgram) {
   EXPECT_EQ(Layout(), before);
   EXPECT_EQ(FramesSeenByPanel(), 0);
 
-  held.reset();
+  held.Stop();
   ChoosePort();
   ASSERT_TRUE(harness().UserClick(res::kWriteButton));
   EXPECT_EQ(Boxes(), std::vector<Box>{kWriteDone});

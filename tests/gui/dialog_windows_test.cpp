@@ -31,9 +31,9 @@ struct ProgramRun : testing::ProgramWindows {
     windows.exchangeLog().RestoreRemembered();
     windows.panelView().RestoreRemembered();
   }
-  Text Chosen() {
+  std::string Chosen() {
     const int item = harness.window().GetCurSel(res::kPortList);
-    return item > 0 ? harness.window().GetLBText(res::kPortList, item) : Text();
+    return item > 0 ? harness.window().GetPortName(res::kPortList, item).utf8() : std::string();
   }
 };
 

@@ -213,6 +213,17 @@ TEST_F(ExchangeLogWindowTest, ALineMadeWhileTheExchangeWaitsIsOnTheScreenBeforeT
   EXPECT_TRUE(run.harness.Messages().empty());
 }
 
+// A port's path may carry an escape, a bell or a right-to-left override, which would reorder the
+// rest of its line: each is written out, as in the tool's trace.
+TEST_F(ExchangeLogWindowTest, ControlsFromOutsideAreWrittenOutAsInTheToolsTrace) {
+  LogRun run(ports);
+  run.dialog.Log().Event(
+      "open /tmp/pa\x1b]0;X\an\xe2\x80\xae"
+      "el: 19200 baud 8E1");
+  EXPECT_EQ(Untimed(run.log.Lines()).back(),
+            QStringLiteral("- open /tmp/pa\\x1b]0;X\\x07n\\u202eel: 19200 baud 8E1"));
+}
+
 TEST_F(ExchangeLogWindowTest, TheLastThousandLinesAreKeptOpenOrClosed) {
   LogRun run(ports);
   for (int i = 1; i <= 1005; ++i)

@@ -48,6 +48,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::Hex;
+using ::testing::Not;
 using testing::QtHarness;
 
 const QString kExamples = QStringLiteral(TAVIK_EXAMPLES_DIR);
@@ -192,6 +193,27 @@ TEST_F(WindowFiles, ARefusedFileLeavesTheWindowAsItWas) {
     EXPECT_THAT(Boxes().back(), HasSubstr(c.why));
   }
   EXPECT_EQ(FormatLayoutFile(dialog_.ShownLayout()), FormatLayoutFile(before));
+}
+
+// A file's name from outside with a right-to-left override in it: the title and the box that
+// refuses a file show it written out, so the rest of either reads as written.
+TEST_F(WindowFiles, AFileNameCannotReorderTheTitleOrABox) {
+  const QString name = QString::fromUtf8("n\xe2\x80\xaenosj.live.json");
+  const QString shown = QStringLiteral("n\\u202enosj.live.json");
+  ASSERT_TRUE(QFile::copy(kExamples + "/pellan.json", dir_.filePath(name)));
+  chosen_ = dir_.filePath(name);
+  Ctrl(Qt::Key_O);
+  ASSERT_TRUE(Boxes().empty()) << Boxes().back();
+  EXPECT_EQ(dialog().windowTitle(), shown + "[*] — " + kCaption);
+
+  QFile bad(dir_.filePath(QStringLiteral("bad") + name));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("{");
+  bad.close();
+  EXPECT_FALSE(actions().OpenFile(bad.fileName()));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_THAT(Boxes()[0], HasSubstr((dir_.filePath(QStringLiteral("bad") + shown)).toStdString()));
+  EXPECT_THAT(Boxes()[0], Not(HasSubstr("\xe2\x80\xae")));
 }
 
 TEST_F(WindowFiles, CtrlSSavesAFileThatOpensAsTheSameLayout) {
@@ -403,7 +425,7 @@ TEST_F(WindowFiles, CtrlShiftWWritesAndChecksFromTheContextMenusAction) {
   ASSERT_TRUE(harness_.UserType(res::kTimeEdit, "5"));
   line_->onWrite = [n = 0](testing::FakeLine& l, const Bytes&) mutable {
     // Acknowledges the two write frames, then reads back another second line.
-    l.Queue(++n <= 2 ? Hex("06") : Hex("80 6E 0A 02 05 00 03 00 00 00 02 00 02 00 00"));
+    l.Queue(++n <= 2 ? Hex("06") : Hex("80 6E 0A 02 05 00 03 00 00 00 02 00 02 39 3E"));
   };
   Ctrl(Qt::Key_W, Qt::ShiftModifier);
   ASSERT_EQ(line_->writes.size(), 3u);

@@ -304,7 +304,7 @@ TEST_F(MainDialog, RealWidgetEventsTakeEffectThroughTheirHandlers) {
 
   // A port chosen in the real list becomes the port of the next exchange.
   ASSERT_TRUE(harness_.UserSelect(res::kPortList, 1));
-  EXPECT_EQ(dialog_.m_strPort, "/dev/ttyS0");
+  EXPECT_EQ(dialog_.m_strPort.utf8(), "/dev/ttyS0");
   EXPECT_THAT(harness_.Messages(), IsEmpty());
 }
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -28,7 +30,9 @@
 #include "tests/gui/qt_harness.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/file_text.h"
 #include "tests/support/hex.h"
+#include "tests/support/small_file_system.h"
 
 namespace tavik {
 namespace {
@@ -213,6 +217,53 @@ TEST_F(PanelViewWindowTest, AFailedSaveTellsTheUserWhere) {
   EXPECT_FALSE(run.view.SaveImageTo(nowhere));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("sheet.png"), std::string::npos) << boxes[0];
+}
+
+// Every export over an old file on a disk with no room left: the box says why, the old file stays
+// whole and no new file is left beside it. Once there is room, the same export replaces it.
+TEST_F(PanelViewWindowTest, AnExportOnAFullDiskSaysSoAndLeavesTheOldFileWhole) {
+  testing::SmallFileSystem disk(512 * 1024);
+  if (!disk.ok())
+    GTEST_SKIP() << "a tmpfs of the test's own cannot be mounted here (it needs root)";
+  ViewRun run(ports, SettingsFile());
+  ASSERT_TRUE(run.harness.UserType(res::kScreensEdit, Text("5")));
+  std::vector<std::string> boxes;
+  run.view.presentBox = [&boxes](QWidget&, const UnicodeText& text, const Text&, BoxIcon) {
+    boxes.push_back(text.utf8());
+  };
+  struct Export {
+    const char* name;
+    std::function<bool(const QString&)> save;
+    QByteArray start;  // how the new file begins
+  };
+  const Export exports[] = {
+      {"sheet.png", [&run](const QString& path) { return run.view.SaveImageTo(path); }, "\x89PNG"},
+      {"sheet.svg", [&run](const QString& path) { return run.view.SaveImageTo(path); }, "<?xml"},
+      {"sheet.pdf", [&run](const QString& path) { return run.view.SavePdfTo(path); }, "%PDF"},
+  };
+  const std::string old(20000, 'o');
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.name);
+    const auto path = disk.folder() / e.name;
+    std::ofstream(path, std::ios::binary) << old;
+    ASSERT_TRUE(disk.Fill());
+    boxes.clear();
+
+    EXPECT_FALSE(e.save(QString::fromStdString(path.string())));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("На диске нет места."), std::string::npos) << boxes[0];
+    EXPECT_EQ(testing::FileText(path.string()), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), {}), 2)
+        << "the old file and the filler, nothing new beside them";
+
+    disk.Empty();
+    boxes.clear();
+    EXPECT_TRUE(e.save(QString::fromStdString(path.string())));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(QByteArray::fromStdString(testing::FileText(path.string())).startsWith(e.start));
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(PanelViewWindowTest, CtrlPOpensItBesideTheDialogAndClosesItFromItself) {

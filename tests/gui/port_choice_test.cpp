@@ -40,9 +40,9 @@ struct WindowRun {
     dialog.OnInitDialog();
     choice.ChooseRemembered();
   }
-  Text Chosen() {
+  std::string Chosen() {
     const int item = harness.window().GetCurSel(res::kPortList);
-    return item > 0 ? harness.window().GetLBText(res::kPortList, item) : Text();
+    return item > 0 ? harness.window().GetPortName(res::kPortList, item).utf8() : std::string();
   }
   QAction* OtherPortEntry() {
     for (QAction* action : harness.qt().Dialog().actions()) {
@@ -82,7 +82,7 @@ TEST_F(PortChoiceTest, ThePortUsedLastIsChosenAtTheNextStartWhenItIsThere) {
   {
     WindowRun second(ports, SettingsFile());
     EXPECT_EQ(second.Chosen(), "/dev/ttyUSB0");
-    EXPECT_EQ(second.dialog.m_strPort, "/dev/ttyUSB0");
+    EXPECT_EQ(second.dialog.m_strPort.utf8(), "/dev/ttyUSB0");
   }
   ports.Remove("/dev/ttyUSB0");  // unplugged since
   WindowRun third(ports, SettingsFile());

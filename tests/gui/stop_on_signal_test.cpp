@@ -168,5 +168,44 @@ TEST(StopOnSignal, LeavesTheExchangeLogOpenForTheNextStart) {
   ResetLayoutStore();
 }
 
+// Kept work is a file anyone with the user's rights may have changed. A value in it that holds
+// bidirectional controls is quoted in the box that refuses it with the controls written out, so
+// that the box's own sentence after it reads as written; the control characters as ever.
+TEST(StopOnSignal, AValueInKeptWorkCannotReorderTheBoxThatRefusesIt) {
+  const struct {
+    const char* name;
+    std::string value;  // as JSON text
+    std::string quoted;
+  } cases[] = {
+      {"an override", "\"\u202eKR4xx\"", "«\\u202eKR4xx»"},
+      {"an isolate and an escape", R"("\u2067X\u001bY\u2069")", "«\\u2067X\\u001bY\\u2069»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLayoutStore();
+    QTemporaryDir settings;
+    {
+      QFile kept(settings.filePath(QStringLiteral("recovery.json")));
+      ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+      kept.write(QByteArray::fromStdString(
+          R"({"converter": "Pellan", "time": 5, "screens": 1, "lines": 3, "layout": [[)" + c.value +
+          R"(, "Ubat", "Qbat"]]})"));
+    }
+    Start next(settings.path());
+    next.files.recovery().askToRecover = [](QWidget&) { return true; };
+    next.files.recovery().OfferKeptWork();
+
+    const auto boxes = next.harness.Messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& box = boxes[0].utf8;
+    EXPECT_EQ(box.find("\xe2\x80\xae"), std::string::npos) << box;  // U+202E
+    EXPECT_EQ(box.find("\xe2\x81\xa7"), std::string::npos) << box;  // U+2067
+    EXPECT_EQ(box.find("\xe2\x81\xa9"), std::string::npos) << box;  // U+2069
+    EXPECT_NE(box.find("Экран 1, строка 1: " + c.quoted + " — "), std::string::npos) << box;
+    EXPECT_TRUE(box.ends_with("\n\nОкно осталось без изменений.")) << box;
+  }
+  ResetLayoutStore();
+}
+
 }  // namespace
 }  // namespace tavik

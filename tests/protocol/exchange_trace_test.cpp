@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,6 +198,54 @@ TEST_F(TracedExchange, WhatTheLineReportedFollowsTheWaitAndTheFailure) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_TRUE(lines[3].ends_with(" - /dev/ttyUSB0 refused after it opened: Порт занят."))
       << lines[3];
+}
+
+// A reply that is byte for byte the frame just sent (an RS-485 adapter's echo) is taken as any
+// reply is, and the trace says it looks like an echo; a reply that only resembles it is not.
+TEST_F(TracedExchange, AReplyThatIsTheFrameSentIsSaidToLookLikeAnEcho) {
+  const PanelLayout layout{
+      .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+  const struct {
+    const char* name;
+    std::function<Bytes(const Bytes& frame)> answer;
+    bool echo;
+  } cases[] = {
+      {"an echo of each frame", [](const Bytes& frame) { return frame; }, true},
+      {"an echo and an acknowledgement",
+       [](const Bytes& frame) {
+         Bytes both = frame;
+         both.push_back(0x06);
+         return both;
+       },
+       false},
+      {"an acknowledgement", [](const Bytes&) { return Hex("06"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    log.Forget();
+    EXPECT_FALSE(log.EchoSeen());
+    line->onWrite = [&c](testing::FakeLine& l, const Bytes& frame) { l.Queue(c.answer(frame)); };
+    {
+      auto port = Open();
+      Bytes tx, rx;
+      EXPECT_EQ(WriteLayout(*port, clock, layout, tx, rx), WriteOutcome::kOk);
+    }
+    EXPECT_EQ(log.EchoSeen(), c.echo);
+    std::vector<std::string> echoes;
+    for (const std::string& entry : lines) {
+      if (entry.find(" < ") != std::string::npos && entry.ends_with("it looks like an echo"))
+        echoes.push_back(entry.substr(13));
+    }
+    if (!c.echo) {
+      EXPECT_EQ(echoes, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(echoes.size(), 2u) << "the names frame's and the units frame's";
+    EXPECT_EQ(echoes[1], "< " + testing::HexLine(line->writes.back()) + "  write reply, payload " +
+                             std::to_string(line->writes.back()[2]) +
+                             " bytes; byte for byte the frame sent: it looks like an echo");
+  }
 }
 
 TEST(FrameDescription, SaysWhatEachFrameSentIs) {

@@ -97,7 +97,7 @@ class Soak {
     ResetLayoutStore();
     dlg_.OnInitDialog();
     for (int item = window_.GetCount(res::kPortList) - 1; item > 0; --item) {
-      if (window_.GetLBText(res::kPortList, item) == port)
+      if (window_.GetPortName(res::kPortList, item).utf8() == port)
         portItem_ = item;
     }
   }

@@ -50,12 +50,21 @@ void MemoryWindow::Notify(ControlId id, Notification code) {
 void MemoryWindow::AddString(ControlId list, const Text& item) {
   auto& c = At(list);
   c.items.push_back(item);
+  c.portNames.emplace_back();
+  c.tips.emplace_back();
+}
+
+void MemoryWindow::AddPortName(ControlId list, const PortName& name) {
+  auto& c = At(list);
+  c.items.push_back(Utf8ToCp1251(name.utf8()));  // as a window in its code page shows it
+  c.portNames.push_back(name);
   c.tips.emplace_back();
 }
 
 void MemoryWindow::ResetContent(ControlId list) {
   auto& c = At(list);
   c.items.clear();
+  c.portNames.clear();
   c.tips.clear();
   c.selection = -1;
 }
@@ -80,13 +89,20 @@ Text MemoryWindow::GetLBText(ControlId list, int index) const {
   return c.items[static_cast<std::size_t>(index)];
 }
 
-void MemoryWindow::SetItemTip(ControlId list, int index, const Text& tip) {
+PortName MemoryWindow::GetPortName(ControlId list, int index) const {
+  const auto& c = At(list);
+  if (index < 0 || index >= static_cast<int>(c.portNames.size()))
+    return {};
+  return c.portNames[static_cast<std::size_t>(index)];
+}
+
+void MemoryWindow::SetItemTip(ControlId list, int index, const UnicodeText& tip) {
   auto& c = At(list);
   if (index >= 0 && index < static_cast<int>(c.tips.size()))
     c.tips[static_cast<std::size_t>(index)] = tip;
 }
 
-Text MemoryWindow::GetItemTip(ControlId list, int index) const {
+UnicodeText MemoryWindow::GetItemTip(ControlId list, int index) const {
   const auto& c = At(list);
   if (index < 0 || index >= static_cast<int>(c.tips.size()))
     return {};

@@ -34,13 +34,15 @@ class MemoryWindow : public Window {
   // Window
   void SetEventSink(WindowEvents* sink) override { sink_ = sink; }
   void AddString(ControlId list, const Text& item) override;
+  void AddPortName(ControlId list, const PortName& name) override;
   void ResetContent(ControlId list) override;
   void SetCurSel(ControlId list, int index) override;
   int GetCurSel(ControlId list) const override;
   int GetCount(ControlId list) const override;
   Text GetLBText(ControlId list, int index) const override;
-  void SetItemTip(ControlId list, int index, const Text& tip) override;
-  Text GetItemTip(ControlId list, int index) const override;
+  PortName GetPortName(ControlId list, int index) const override;
+  void SetItemTip(ControlId list, int index, const UnicodeText& tip) override;
+  UnicodeText GetItemTip(ControlId list, int index) const override;
   void SetCueBanner(ControlId list, const Text& cue) override;
   Text GetCueBanner(ControlId list) const override;
   void SetCheck(ControlId button, bool checked) override;
@@ -106,7 +108,8 @@ class MemoryWindow : public Window {
   struct Control {
     res::ControlKind kind = res::ControlKind::kLabel;
     std::vector<Text> items;
-    std::vector<Text> tips;  // one for each item
+    std::vector<PortName> portNames;  // one for each item; empty for one of the window's texts
+    std::vector<UnicodeText> tips;    // one for each item
     Text cue;
     int selection = -1;
     bool checked = false;

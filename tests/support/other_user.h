@@ -30,6 +30,7 @@ class FolderForAll {
   FolderForAll& operator=(const FolderForAll&) = delete;
 
   bool ok() const { return !folder_.empty(); }
+  const std::filesystem::path& path() const { return folder_; }
 
   // A copy of the file under its own name, readable by all, and runnable by all if it was
   // runnable. Empty when it cannot be made.

@@ -229,6 +229,36 @@ TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
   }
 }
 
+// A program that set the exclusive-use flag and has since ended leaves it on a pseudo-terminal,
+// as a killed program does on a device that keeps it. No program holds the port, and this one,
+// which asks, is never named for it: the port refuses exclusive use and names nobody.
+TEST(PortOpen, AnExclusiveFlagNoProgramHoldsNamesNoProgram) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const pid_t setter = ::fork();
+  if (setter == 0) {
+    const int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ::_exit(fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(setter, &status, 0), setter);
+  ASSERT_EQ(status, 0);
+  {
+    const int probe = ::open(pty.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_EQ(LineState::Of(probe).exclusive, 1) << "the flag outlived its program";
+    ::close(probe);
+  }
+
+  QtPortProvider provider;
+  OpenFailure failure;
+  EXPECT_EQ(provider.Open(pty.SlavePath(), failure), nullptr);
+  EXPECT_STREQ(CauseName(failure.cause), "busy");
+  EXPECT_EQ(failure.holder, "");
+  EXPECT_EQ(failure.words, SerialFailure(SerialCause::kExclusiveUseRefused).words);
+  EXPECT_EQ(failure.words.find(std::to_string(::getpid())), std::string::npos) << failure.words;
+  EXPECT_EQ(failure.words.find("Порт занят другой программой"), std::string::npos);
+}
+
 TEST(PortOpen, PortThatRefusesEvenParityOpensExchangesAndGetsItsSettingsBack) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());

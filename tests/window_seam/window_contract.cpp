@@ -7,7 +7,11 @@
 
 using tavik::ControlId;
 using tavik::Notification;
+using tavik::PortName;
+using tavik::SystemText;
 using tavik::Text;
+using tavik::UnicodeText;
+using tavik::Utf8ToCp1251;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using tavik::operator""_cp;
@@ -177,6 +181,36 @@ TEST_P(WindowContract, TheCueBannerStaysWhateverTheListHolds) {
   EXPECT_EQ(window().GetCueBanner(kList), "\xea\xee\xe4 200") << "emptying keeps it";
   window().SetCueBanner(kList, "");
   EXPECT_EQ(window().GetCueBanner(kList), "");
+  EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
+// A port's name is the system's text: shown as it is spelt, and given back byte for byte, also
+// what is no UTF-8 at all; to the window's code page it is what that page can show of it.
+TEST_P(WindowContract, APortNameIsGivenBackByteForByte) {
+  window().AddString(res::kPortList, Text("НЕТ"_cp));
+  const std::string names[] = {"/tmp/панель", "/dev/serial/by-id/usb-Café_€-if00",
+                               "/tmp/\xff\xfe-port"};
+  for (const std::string& name : names)
+    window().AddPortName(res::kPortList, PortName(name));
+  EXPECT_EQ(window().GetCurSel(res::kPortList), -1) << "adding selects nothing";
+  ASSERT_EQ(window().GetCount(res::kPortList), 4);
+  EXPECT_TRUE(window().GetPortName(res::kPortList, 0).empty())
+      << "the window's own entry names no port";
+  EXPECT_EQ(window().GetLBText(res::kPortList, 0), Text("НЕТ"_cp));
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(window().GetPortName(res::kPortList, static_cast<int>(i) + 1).utf8(), names[i]);
+  EXPECT_EQ(window().GetLBText(res::kPortList, 1), Utf8ToCp1251(names[0]));
+  EXPECT_EQ(window().GetLBText(res::kPortList, 2), Utf8ToCp1251(names[1]));
+  EXPECT_TRUE(window().GetPortName(res::kPortList, 4).empty());
+
+  const UnicodeText tip = SystemText(names[1] + "\nИзготовитель: Café");
+  window().SetItemTip(res::kPortList, 2, tip);
+  EXPECT_EQ(window().GetItemTip(res::kPortList, 2).utf8(), tip.utf8())
+      << "the system's words, whole";
+  window().ResetContent(res::kPortList);
+  window().AddString(res::kPortList, "x");
+  EXPECT_TRUE(window().GetPortName(res::kPortList, 0).empty())
+      << "emptying the list drops the names";
   EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 

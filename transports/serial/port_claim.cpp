@@ -140,6 +140,12 @@ OpenFailure HeldBySomeone(OpenFailure failure, const std::string& path) {
   return SerialFailure(SerialCause::kHeld, {}, DeviceHolder(path));
 }
 
+OpenFailure RefusedExclusiveUse(const std::string& path) {
+  const std::string holder = DeviceHolder(path);
+  return holder.empty() ? SerialFailure(SerialCause::kExclusiveUseRefused)
+                        : SerialFailure(SerialCause::kHeld, {}, holder);
+}
+
 bool LockFileNameFits(const std::string& path) {
   return LockFileName(path).size() <= NAME_MAX;
 }
@@ -173,7 +179,9 @@ std::unique_ptr<PortClaim> PortClaim::Take(const std::string& path, OpenFailure&
   // Opening a terminal without O_NONBLOCK could wait for carrier; opening changes no setting.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    failure = HeldBySomeone(FailureOfErrno(errno), path);
+    // A terminal refuses an unprivileged open with EBUSY while its exclusive-use flag is set.
+    failure =
+        errno == EBUSY ? RefusedExclusiveUse(path) : HeldBySomeone(FailureOfErrno(errno), path);
     return nullptr;
   }
   termios found{};
@@ -191,7 +199,7 @@ std::unique_ptr<PortClaim> PortClaim::Take(const std::string& path, OpenFailure&
   // EBUSY; root's open got through, so ask the flag itself.
   int exclusive = 0;
   if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
-    failure = HeldBySomeone(FailureOfErrno(EBUSY), path);
+    failure = RefusedExclusiveUse(path);
     CloseKeepingErrno(fd);
     return nullptr;
   }

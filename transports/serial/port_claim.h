@@ -40,5 +40,9 @@ bool LockFileNameFits(const std::string& path);
 OpenFailure FailureOfErrno(int error);
 // A failure as it is, and for a port another program holds, that program where it is seen.
 OpenFailure HeldBySomeone(OpenFailure failure, const std::string& path);
+// A port whose exclusive-use flag is set: held by the program seen with it open or locked, or,
+// when none is (the flag outlived a killed program, or its holder is another user's), a port that
+// refuses exclusive use, naming nobody.
+OpenFailure RefusedExclusiveUse(const std::string& path);
 
 }  // namespace tavik

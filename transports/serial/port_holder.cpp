@@ -24,9 +24,10 @@ std::string ProcessHolder(long pid) {
 
 namespace {
 
-// The process whose flock(2) or fcntl(2) lock is on the device, from /proc/locks (lines such as
-// "1: FLOCK  ADVISORY  WRITE 1234 00:05:3 0 EOF", the device as hexadecimal major:minor and
-// the inode); 0 when none is.
+// The process other than this one whose flock(2) or fcntl(2) lock is on the device, from
+// /proc/locks (lines such as "1: FLOCK  ADVISORY  WRITE 1234 00:05:3 0 EOF", the device as
+// hexadecimal major:minor and the inode); 0 when none is. Our own lock is passed over: the claim
+// holds it while it asks the exclusive-use flag, and the one asking is never the holder.
 long LockHolderPid(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
@@ -43,7 +44,7 @@ long LockHolderPid(const std::string& path) {
     if (fields >> id >> kind) {
       if (kind == "->")  // a waiter, not the holder
         continue;
-      if (fields >> mode >> access >> pid >> where && where == node && pid > 0)
+      if (fields >> mode >> access >> pid >> where && where == node && pid > 0 && pid != ::getpid())
         return pid;
     }
   }

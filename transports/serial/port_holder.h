@@ -10,9 +10,9 @@ namespace tavik {
 // "minicom (процесс 1234)", or "процесс 1234" when the program's name cannot be read.
 std::string ProcessHolder(long pid);
 
-// The process that holds the device's lock, or else the first other process with the device open,
-// found through /proc (whose descriptors are readable for one's own processes, or for every
-// process to root); empty when none is seen.
+// The process other than this one that holds the device's lock, or else the first other process
+// with the device open, found through /proc (whose descriptors are readable for one's own
+// processes, or for every process to root); empty when none is seen.
 std::string DeviceHolder(const std::string& path);
 
 }  // namespace tavik

@@ -18,6 +18,10 @@ constexpr CauseWords kCauseWords[] = {
      "Нет прав на доступ к порту. Добавьте пользователя в группу dialout "
      "(sudo usermod -aG dialout $USER) и войдите в систему заново."},
     {SerialCause::kHeld, OpenCause::kBusy, "Порт занят другой программой."},
+    {SerialCause::kExclusiveUseRefused, OpenCause::kBusy,
+     "Порт не допускает монопольного доступа: на нём остался флаг исключительного использования "
+     "(TIOCEXCL), а программы, которая держит порт, не видно. Закройте программы, работающие с "
+     "портом, или отключите и снова подключите преобразователь."},
     {SerialCause::kNotPresent, OpenCause::kNotFound,
      "Устройство не найдено: порт отсутствует или отключён."},
     {SerialCause::kNotSerial, OpenCause::kOther, "Это не последовательный порт."},

@@ -13,13 +13,14 @@ namespace tavik {
 
 // What went wrong opening a serial device.
 enum class SerialCause {
-  kNoPermission,  // the user may not open the device
-  kHeld,          // another program holds it
-  kNotPresent,    // there is no such device, or it has gone
-  kNotSerial,     // the path names something that is not a serial port
-  kNameTooLong,   // the path is too long for the name of the port's lock file
-  kBadLockFile,   // the port's lock file is no lock file; `detail` names it and says how
-  kOther,         // anything else; `detail` holds the system's own words
+  kNoPermission,         // the user may not open the device
+  kHeld,                 // another program holds it
+  kExclusiveUseRefused,  // its exclusive-use flag is set, and no program is seen holding it
+  kNotPresent,           // there is no such device, or it has gone
+  kNotSerial,            // the path names something that is not a serial port
+  kNameTooLong,          // the path is too long for the name of the port's lock file
+  kBadLockFile,          // the port's lock file is no lock file; `detail` names it and says how
+  kOther,                // anything else; `detail` holds the system's own words
 };
 
 // The failure, worded: `detail` as its cause says; `holder`, for kHeld, the program holding the
