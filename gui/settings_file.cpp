@@ -74,21 +74,21 @@ class KeptSettings final : public QSettings {
 // there: a FIFO would hold the start up for good, a device or a huge file would be read without
 // end. Such a file is never written over either.
 std::unique_ptr<QSettings> OpenSettings(const QString& path) {
-  const char* program = qPrintable(QCoreApplication::applicationName());
+  const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
   struct stat info {};
   const bool found = ::stat(QFile::encodeName(path).constData(), &info) == 0;
   if (found && !S_ISREG(info.st_mode)) {
     std::fprintf(stderr,
                  "%s: %s is not a regular file: no settings are read or kept; remove it to have "
                  "them again\n",
-                 program, qPrintable(path));
+                 program.constData(), qPrintable(path));
     return nullptr;
   }
   if (found && info.st_size > kLargestSettingsFile) {
     std::fprintf(stderr,
                  "%s: %s is larger than %lld KiB, more than settings ever take: no settings are "
                  "read or kept; remove it to have them again\n",
-                 program, qPrintable(path), static_cast<long long>(kLargestSettingsFile / 1024));
+                 program.constData(), qPrintable(path), static_cast<long long>(kLargestSettingsFile / 1024));
     return nullptr;
   }
   return std::make_unique<KeptSettings>(path, found ? std::optional(info) : std::nullopt);

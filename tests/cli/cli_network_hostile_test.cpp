@@ -44,7 +44,13 @@ constexpr auto kReadLimit = milliseconds(12000);
 // against took 26 s and more, and 1.9 GB.
 constexpr auto kEndsWithin = kReadLimit + seconds(5);
 constexpr auto kStopsWithin = seconds(3);
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer holds up to 256 MiB of freed blocks back from reuse, and its shadow besides:
+// the bound still tells a queue without end (1.9 GB) from a full quarantine.
+constexpr long kMostResidentKib = 512 * 1024;
+#else
 constexpr long kMostResidentKib = 64 * 1024;
+#endif
 
 struct HostileCase {
   const char* name;
