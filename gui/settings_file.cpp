@@ -88,7 +88,8 @@ std::unique_ptr<QSettings> OpenSettings(const QString& path) {
     std::fprintf(stderr,
                  "%s: %s is larger than %lld KiB, more than settings ever take: no settings are "
                  "read or kept; remove it to have them again\n",
-                 program.constData(), qPrintable(path), static_cast<long long>(kLargestSettingsFile / 1024));
+                 program.constData(), qPrintable(path),
+                 static_cast<long long>(kLargestSettingsFile / 1024));
     return nullptr;
   }
   return std::make_unique<KeptSettings>(path, found ? std::optional(info) : std::nullopt);

@@ -111,6 +111,8 @@ inline constexpr std::string_view kSaveLayoutAs = "Сохранить макет
 inline constexpr std::string_view kWriteAndCheck = "Записать и проверить";
 inline constexpr std::string_view kScreen = "Экран %1";
 inline constexpr std::string_view kOtherPort = "Другой порт…";
+// Offered while the chosen port is one added with kOtherPort.
+inline constexpr std::string_view kRemovePort = "Убрать из списка";
 // The exchange log's and the panel view's entries are their titles.
 }  // namespace menu
 

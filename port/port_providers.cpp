@@ -27,6 +27,11 @@ void PortProviders::AddPort(const std::string& name) {
     owner->AddPort(name);
 }
 
+void PortProviders::RemovePort(const std::string& name) {
+  if (Transport* owner = OwnerOf(name))
+    owner->RemovePort(name);
+}
+
 std::vector<PortInfo> PortProviders::ListPorts() {
   std::vector<PortInfo> ports;
   for (const auto& transport : transports_) {

@@ -19,6 +19,8 @@ class Transport : public PortProvider {
   virtual bool Owns(const std::string& name) const = 0;
   // A name to list from now on, after the transport's own (a link, a server's port).
   virtual void AddPort(const std::string& name) = 0;
+  // No longer lists a name added with AddPort; one the transport finds on its own stays.
+  virtual void RemovePort(const std::string& name) = 0;
 };
 
 class PortProviders : public PortProvider {
@@ -26,6 +28,7 @@ class PortProviders : public PortProvider {
   void Add(std::unique_ptr<Transport> transport);
   // Listed by the transport that owns it; a name no transport owns is not listed.
   void AddPort(const std::string& name);
+  void RemovePort(const std::string& name);
   using PortProvider::Open;
   std::vector<PortInfo> ListPorts() override;
   // A name no transport owns does not open, and says so.

@@ -51,9 +51,9 @@ DialogLayoutFiles::~DialogLayoutFiles() {
 }
 
 DialogWindows::DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
-                             std::function<void(const std::string&)> addPort)
+                             AddedPorts addedPorts)
     : layoutFiles_(dialog, window, settings),
-      portChoice_(dialog, window, settings.Settings(), std::move(addPort)),
+      portChoice_(dialog, window, settings.Settings(), std::move(addedPorts)),
       exchangeLog_(window.Dialog(), dialog.Log(), settings.Settings()),
       panelView_(
           window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
@@ -137,7 +137,8 @@ bool CTavikApp::InitInstance(const StartOptions& options) {
   AllPorts ports(window.WaitClock(), extraPorts);
   CTavikDlg dialog({window, ports, window.WaitClock(), title_});
   DialogWindows windows(dialog, window, *settings_,
-                        [&ports](const std::string& name) { ports.AddPort(name); });
+                        {[&ports](const std::string& name) { ports.AddPort(name); },
+                         [&ports](const std::string& name) { ports.RemovePort(name); }});
   DialogLayoutFiles& layoutFiles = windows.layoutFiles();
   dialog.OnInitDialog();
   layoutFiles.files().NoteKept();

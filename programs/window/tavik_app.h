@@ -57,9 +57,8 @@ class DialogLayoutFiles final {
 // lists, since the ports added in earlier runs join the port list at once.
 class DialogWindows final {
  public:
-  // `addPort` puts a port into what the port list offers from now on.
   DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
-                std::function<void(const std::string&)> addPort);
+                AddedPorts addedPorts);
   ~DialogWindows();
   DialogWindows(const DialogWindows&) = delete;
   DialogWindows& operator=(const DialogWindows&) = delete;

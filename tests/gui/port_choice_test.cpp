@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -28,14 +31,19 @@ struct WindowRun {
   explicit WindowRun(testing::FakePorts& ports, const QString& settingsFile)
       : settings(settingsFile, QSettings::IniFormat),
         dialog({harness.qt(), ports, clock, "tavik"}),
-        choice(dialog, harness.qt(), &settings, [this, &ports](const std::string& name) {
-          // As the program's provider does: listed from now on, once.
-          added.push_back(name);
-          const auto listed = ports.ListPorts();
-          if (std::none_of(listed.begin(), listed.end(),
-                           [&name](const PortInfo& port) { return port.name == name; }))
-            ports.Add(name);
-        }) {
+        choice(dialog, harness.qt(), &settings,
+               {[this, &ports](const std::string& name) {
+                  // As the program's provider does: listed from now on, once.
+                  added.push_back(name);
+                  const auto listed = ports.ListPorts();
+                  if (std::none_of(listed.begin(), listed.end(),
+                                   [&name](const PortInfo& port) { return port.name == name; }))
+                    ports.Add(name);
+                },
+                [this, &ports](const std::string& name) {
+                  removed.push_back(name);
+                  ports.Remove(name);
+                }}) {
     harness.qt().SetEventSink(&dialog);
     dialog.OnInitDialog();
     choice.ChooseRemembered();
@@ -44,12 +52,33 @@ struct WindowRun {
     const int item = harness.window().GetCurSel(res::kPortList);
     return item > 0 ? harness.window().GetPortName(res::kPortList, item).utf8() : std::string();
   }
-  QAction* OtherPortEntry() {
+  QAction* Entry(const char* text) {
     for (QAction* action : harness.qt().Dialog().actions()) {
-      if (action->text() == QStringLiteral("Другой порт…"))
+      if (action->text() == QString::fromUtf8(text))
         return action;
     }
     return nullptr;
+  }
+  QAction* OtherPortEntry() { return Entry("Другой порт…"); }
+  // Whether the menu, opened by its key from the port list, offers to remove the chosen port.
+  bool RemovalOffered() {
+    bool offered = false;
+    QTimer::singleShot(0, [&offered] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* action : menu->actions())
+          offered |= action->text() == QStringLiteral("Убрать из списка") && action->isEnabled();
+        menu->close();
+      }
+    });
+    harness.window().SetFocus(res::kPortList);
+    harness.PressKey(Qt::Key_Menu, Qt::NoModifier);
+    return offered;
+  }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    for (int item = 1; item < harness.window().GetCount(res::kPortList); ++item)
+      names.push_back(harness.window().GetPortName(res::kPortList, item).utf8());
+    return names;
   }
 
   testing::QtHarness harness;
@@ -57,6 +86,7 @@ struct WindowRun {
   QSettings settings;
   CTavikDlg dialog;
   std::vector<std::string> added;
+  std::vector<std::string> removed;
   PortChoice choice;
 };
 
@@ -109,6 +139,37 @@ TEST_F(PortChoiceTest, AnotherPortIsAddedForThisAndLaterRuns) {
   WindowRun second(ports, SettingsFile());
   EXPECT_EQ(second.added, std::vector<std::string>{"/home/tech/panel"}) << "listed again";
   EXPECT_EQ(second.Chosen(), "/home/tech/panel") << "and chosen, as the port used last";
+}
+
+// Dead links and servers gone for good do not stay in the list: a port added can be taken out
+// again, and only such a one.
+TEST_F(PortChoiceTest, AnAddedPortCanBeRemovedForThisAndLaterRuns) {
+  ports.AddUnlisted("/home/tech/panel");
+  {
+    WindowRun first(ports, SettingsFile());
+    first.choice.askForPath = [](QWidget&) { return QStringLiteral("/home/tech/panel"); };
+    first.OtherPortEntry()->trigger();
+    ASSERT_EQ(first.Chosen(), "/home/tech/panel");
+    EXPECT_TRUE(first.RemovalOffered());
+
+    ASSERT_TRUE(first.harness.UserSelect(res::kPortList, 1));
+    EXPECT_FALSE(first.RemovalOffered()) << "a port the system lists is not the user's to remove";
+    first.choice.RemoveChosen();
+    EXPECT_EQ(first.Chosen(), "/dev/ttyS0");
+    EXPECT_TRUE(first.removed.empty());
+
+    ASSERT_TRUE(first.dialog.ChoosePort(PortName("/home/tech/panel")));
+    first.choice.RememberChosen();
+    EXPECT_TRUE(first.RemovalOffered());
+    first.Entry("Убрать из списка")->trigger();
+    EXPECT_EQ(first.removed, std::vector<std::string>{"/home/tech/panel"});
+    EXPECT_EQ(first.Chosen(), "") << "no port chosen: the next exchange asks for one";
+    EXPECT_EQ(first.Listed(), (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
+    EXPECT_TRUE(first.harness.Messages().empty());
+  }
+  WindowRun second(ports, SettingsFile());
+  EXPECT_TRUE(second.added.empty()) << "not listed again";
+  EXPECT_EQ(second.Chosen(), "") << "nor chosen as the port used last";
 }
 
 }  // namespace

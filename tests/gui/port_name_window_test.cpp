@@ -43,7 +43,8 @@ struct WindowRun {
         settings(settingsFile, QSettings::IniFormat),
         dialog({harness.qt(), ports, harness.qt().WaitClock(), "tavik"}),
         choice(dialog, harness.qt(), &settings,
-               [this](const std::string& name) { ports.AddPort(name); }) {
+               {[this](const std::string& name) { ports.AddPort(name); },
+                [this](const std::string& name) { ports.RemovePort(name); }}) {
     harness.qt().SetEventSink(&dialog);
     dialog.OnInitDialog();
     choice.ChooseRemembered();

@@ -18,7 +18,8 @@ namespace tavik::testing {
 
 struct ProgramWindows {
   explicit ProgramWindows(const SettingsFile& settings)
-      : windows(dialog, harness.qt(), settings, [](const std::string&) {}) {
+      : windows(dialog, harness.qt(), settings,
+                {[](const std::string&) {}, [](const std::string&) {}}) {
     dialog.OnInitDialog();
   }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ class LoopTransport final : public Transport {
   }
   bool Owns(const std::string& name) const override { return name.starts_with("loop://"); }
   void AddPort(const std::string& name) override { names_.push_back(name); }
+  void RemovePort(const std::string& name) override { std::erase(names_, name); }
   std::vector<PortInfo> ListPorts() override {
     std::vector<PortInfo> ports;
     for (const std::string& name : names_)
@@ -78,6 +81,19 @@ TEST_F(AllPortsWithALoop, ListsItsPortsAfterThoseOfTheOtherTransports) {
   EXPECT_EQ(ports[ports.size() - 2].name, "socket://127.0.0.1:1");
   EXPECT_EQ(ports.back().name, "loop://a");
   EXPECT_EQ(ports.back().description, "a loop");
+}
+
+TEST_F(AllPortsWithALoop, ANameRemovedIsListedNoMoreAndTheOthersStay) {
+  for (const char* name : {"/tmp/tavik-no-such-panel", "socket://127.0.0.1:1", "loop://a"}) {
+    SCOPED_TRACE(name);
+    const auto before = ports_.ListPorts();
+    ports_.RemovePort(name);
+    const auto after = ports_.ListPorts();
+    EXPECT_EQ(after.size(), before.size() - 1);
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [name](const PortInfo& port) { return port.name == name; }));
+  }
+  ports_.RemovePort("nowhere://x");  // no transport owns it: nothing to do
 }
 
 TEST_F(AllPortsWithALoop, TakesItsOwnNamesAndLeavesTheOthersTheirs) {

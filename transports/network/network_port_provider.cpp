@@ -18,6 +18,10 @@ void NetworkPortProvider::AddPort(const std::string& name) {
     names_.push_back(name);
 }
 
+void NetworkPortProvider::RemovePort(const std::string& name) {
+  std::erase(names_, name);
+}
+
 std::vector<PortInfo> NetworkPortProvider::ListPorts() {
   std::vector<PortInfo> ports;
   for (const std::string& name : names_) {

@@ -20,6 +20,7 @@ class NetworkPortProvider final : public Transport {
   bool Owns(const std::string& name) const override;
   // One more name to list, unless it is there already.
   void AddPort(const std::string& name) override;
+  void RemovePort(const std::string& name) override;
   using PortProvider::Open;
   std::vector<PortInfo> ListPorts() override;
   std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;

@@ -145,6 +145,10 @@ void QtPortProvider::AddPort(const std::string& name) {
     extraPorts_.push_back(name);
 }
 
+void QtPortProvider::RemovePort(const std::string& name) {
+  std::erase(extraPorts_, name);
+}
+
 namespace {
 
 // The /dev/serial/by-id names of the devices, by the device each one leads to.

@@ -18,6 +18,7 @@ class QtPortProvider final : public Transport {
   bool Owns(const std::string& name) const override;
   // One more name to list after the system's ports, unless it is there already.
   void AddPort(const std::string& name) override;
+  void RemovePort(const std::string& name) override;
   using PortProvider::Open;
   std::vector<PortInfo> ListPorts() override;
   std::unique_ptr<SerialPort> Open(const std::string& name, OpenFailure& failure) override;
