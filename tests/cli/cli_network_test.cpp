@@ -28,6 +28,7 @@
 #include "tests/support/counting_proxy.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
+#include "tests/support/layout_file_load.h"
 #include "tests/support/layout_with_ff.h"
 #include "tests/support/panel_process.h"
 #include "tests/support/serial_server_process.h"
@@ -44,6 +45,7 @@ using testing::FileText;
 using testing::HexLine;
 using testing::HoldsFf;
 using testing::LayoutWithFfBytes;
+using testing::LoadLayoutFile;
 using testing::MaskVarying;
 using testing::ToolEnd;
 using testing::ToolProcess;
@@ -290,7 +292,7 @@ TEST(NetworkCliRfc2217, PurgesTheServersReceiveBufferBeforeEveryFrame) {
   const ToolEnd check = Cli({"write", "--verify", "--port", port, file});
   EXPECT_EQ(check.exitCode, 0) << check.err << "ser2net said:\n" << server->Output();
 
-  const PanelLayout layout = LoadLayoutText(FileText(file), file);
+  const PanelLayout layout = LoadLayoutFile(file);
   const Bytes purgeBoth = PurgeData(ComPortPurge::kBoth);
   const Bytes purgeReceived = PurgeData(ComPortPurge::kReceiveBuffer);
   const std::vector<std::vector<Bytes>> framesOf = {

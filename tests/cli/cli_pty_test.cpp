@@ -220,14 +220,7 @@ TEST_F(PanelOnPty, PortHeldByAnotherProgramIsLeftAsItWasWhoeverRunsTheTool) {
 // flag, an ordinary user's is refused with EBUSY. Either way nobody is seen holding the port, and
 // the tool, which asks, never names itself: the port refuses exclusive use, naming no program.
 TEST_F(PanelOnPty, AnExclusiveFlagNoProgramHoldsNamesNoProgramWhoeverRunsTheTool) {
-  const pid_t setter = ::fork();
-  if (setter == 0) {
-    const int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    ::_exit(fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 0 : 1);
-  }
-  int status = -1;
-  ASSERT_EQ(::waitpid(setter, &status, 0), setter);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(pty.LeaveExclusiveUseSet());
   ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0666), 0);  // anyone could use it, were it free
 
   testing::FolderForAll forAll;

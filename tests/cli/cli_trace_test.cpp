@@ -17,6 +17,7 @@
 #include "protocol/layout_codec.h"
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
+#include "tests/support/layout_file_load.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 using testing::FileText;
 using testing::HexLine;
+using testing::LoadLayoutFile;
 using testing::MaskVarying;
 using testing::ToolEnd;
 using testing::ToolProcess;
@@ -97,7 +99,7 @@ class TracedLine : public ::testing::Test {
 TEST_F(TracedLine, StartUpWriteAndReadAreTracedByteForByteAtBothEnds) {
   StartPanel({});
   const std::string file = kExamples + "/startup.json";
-  const PanelLayout layout = LoadLayoutText(FileText(file), file);
+  const PanelLayout layout = LoadLayoutFile(file);
   const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
   const Bytes units = BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout));
 

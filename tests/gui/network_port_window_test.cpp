@@ -21,6 +21,7 @@
 #include "protocol/layout_codec.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/file_text.h"
+#include "tests/support/layout_file_load.h"
 #include "tests/support/panel_process.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/serial_server_process.h"
@@ -35,8 +36,7 @@ namespace {
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
 
 PanelLayout Example(const std::string& name) {
-  const std::string file = kExamples + "/" + name;
-  return LoadLayoutText(testing::FileText(file), file);
+  return testing::LoadLayoutFile(kExamples + "/" + name);
 }
 
 struct Form {

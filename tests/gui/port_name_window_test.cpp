@@ -22,6 +22,7 @@
 #include "layout/layout_store.h"
 #include "tests/gui/qt_harness.h"
 #include "tests/support/file_text.h"
+#include "tests/support/layout_file_load.h"
 #include "tests/support/panel_process.h"
 #include "transports/all_ports.h"
 
@@ -31,8 +32,7 @@ namespace {
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
 
 PanelLayout Example(const std::string& name) {
-  const std::string file = kExamples + "/" + name;
-  return LoadLayoutText(testing::FileText(file), file);
+  return testing::LoadLayoutFile(kExamples + "/" + name);
 }
 
 // One run of the window on the program's own ports, `extraPorts` given as `tavik --port` gives

@@ -7,19 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/loopback.h"
+
 namespace tavik::testing {
 
 namespace {
 
 constexpr int kStepMs = 20;
-
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
 
 // Sends all of `size` bytes, blocking; false when the other end has gone.
 bool SendAll(int fd, const std::uint8_t* bytes, std::size_t size) {

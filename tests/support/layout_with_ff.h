@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "files/layout_load.h"
 #include "layout/catalogue.h"
 #include "protocol/frame.h"
 #include "protocol/layout_codec.h"
-#include "tests/support/file_text.h"
+#include "tests/support/layout_file_load.h"
 
 namespace tavik::testing {
 
@@ -31,7 +30,7 @@ inline bool CrcHoldsFf(const PanelLayout& layout) {
 // time searched until a CRC holds 0xFF.
 inline PanelLayout LayoutWithFfBytes(const std::string& examples) {
   const std::string file = examples + "/startup.json";
-  PanelLayout layout = LoadLayoutText(FileText(file), file);
+  PanelLayout layout = LoadLayoutFile(file);
   layout.screens = 2;
   layout.codes[0][3] = kEmptyCode;
   layout.codes[1][7] = kEmptyCode;

@@ -5,7 +5,10 @@
 // it itself.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,6 +46,19 @@ class PseudoTerminal {
       got.insert(got.end(), chunk, chunk + n);
     }
     return got;
+  }
+
+  // Another program sets the exclusive-use flag on the slave side and ends: the flag stays set
+  // with nobody holding the terminal. False when it could not be set.
+  bool LeaveExclusiveUseSet() const {
+    const pid_t setter = ::fork();
+    if (setter == 0) {
+      const int fd = ::open(SlavePath().c_str(), O_RDWR | O_NOCTTY);
+      ::_exit(fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 0 : 1);
+    }
+    int status = -1;
+    return setter > 0 && ::waitpid(setter, &status, 0) == setter && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
   }
 
  private:

@@ -235,14 +235,7 @@ TEST(PortOpen, TheProgramHoldingThePortIsNamed) {
 TEST(PortOpen, AnExclusiveFlagNoProgramHoldsNamesNoProgram) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
-  const pid_t setter = ::fork();
-  if (setter == 0) {
-    const int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    ::_exit(fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 0 : 1);
-  }
-  int status = -1;
-  ASSERT_EQ(::waitpid(setter, &status, 0), setter);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(pty.LeaveExclusiveUseSet());
   {
     const int probe = ::open(pty.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_EQ(LineState::Of(probe).exclusive, 1) << "the flag outlived its program";
