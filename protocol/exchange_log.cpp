@@ -12,7 +12,7 @@ namespace tavik {
 namespace {
 
 std::string WaitEndText(const WaitEnd& end) {
-  return FillIn(WaitEndWords(end).en,
+  return FillIn(WaitEndWords(end).trace.en,
                 {std::to_string(end.elapsedMs) + " ms", std::to_string(end.bytes)});
 }
 
@@ -68,7 +68,7 @@ void ExchangeLog::WaitEnded(const WaitEnd& end) {
   lastWait_ = end;
   Event(WaitEndText(end));
   if (end.line.Any())
-    Event(FillIn(LineReportedWords(end).en, {LineReportText(end.line, Language::kEnglish)}));
+    Event(FillIn(LineReportedWords(end).trace.en, {LineReportText(end.line, Language::kEnglish)}));
 }
 
 }  // namespace tavik

@@ -9,22 +9,24 @@ namespace {
 
 struct WaitEndEntry {
   WaitEnd::Kind kind;
-  Words words;
+  WaitWords words;
 };
 
 constexpr WaitEndEntry kWaitEnds[] = {
-    {WaitEnd::Kind::kReply, {"", "reply after %1"}},
-    {WaitEnd::Kind::kNoReply, {"Панель не ответила за %1.", "no reply after %1"}},
+    {WaitEnd::Kind::kReply, {"", {"ответ через %1", "reply after %1"}}},
+    {WaitEnd::Kind::kNoReply,
+     {"Панель не ответила за %1.", {"нет ответа за %1", "no reply after %1"}}},
     {WaitEnd::Kind::kKeptGrowing,
      {"За %1 получено %2 без паузы — это не ответ панели: на линии говорит другое устройство или "
       "помеха.",
-      "no reply: %2 bytes kept coming without a pause, %1"}},
-    {WaitEnd::Kind::kCancelled, {"", "wait cancelled after %1"}},
+      {"нет ответа: %2 без паузы за %1", "no reply: %2 bytes kept coming without a pause, %1"}}},
+    {WaitEnd::Kind::kCancelled, {"", {"ожидание прервано через %1", "wait cancelled after %1"}}},
 };
 
 // A line that reported errors and has no words of its own for it.
-constexpr Words kLineReported = {"На линии были ошибки %1: проверьте скорость и чётность линии.",
-                                 "the line reported %1"};
+constexpr WaitWords kLineReported = {
+    "На линии были ошибки %1: проверьте скорость и чётность линии.",
+    {"линия сообщила об ошибках %1", "the line reported %1"}};
 
 // Each error a line may report: ru in the genitive, as "ошибки %1" takes it.
 struct LineErrorEntry {
@@ -63,7 +65,7 @@ constexpr ExchangeEndEntry kExchangeEnds[] = {
 
 }  // namespace
 
-Words WaitEndWords(const WaitEnd& end) {
+WaitWords WaitEndWords(const WaitEnd& end) {
   if (end.kind == WaitEnd::Kind::kPortFailed)
     return end.failedWords;
   for (const auto& entry : kWaitEnds) {
@@ -73,8 +75,8 @@ Words WaitEndWords(const WaitEnd& end) {
   return {};
 }
 
-Words LineReportedWords(const WaitEnd& end) {
-  return end.lineWords.ru.empty() ? kLineReported : end.lineWords;
+WaitWords LineReportedWords(const WaitEnd& end) {
+  return end.lineWords.message.empty() ? kLineReported : end.lineWords;
 }
 
 std::string LineReportText(const LineReport& report, Language language) {

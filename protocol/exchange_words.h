@@ -30,14 +30,15 @@ inline constexpr OutcomeText kNoReplyText = "Нет ответа";
 inline constexpr OutcomeText kInvalidArgumentText = "Недопустимый аргумент.";
 inline constexpr OutcomeText kPortOpenFailedText = "Ошибка открытия порта";
 
-// How a wait for a reply ended: the message's second line (ru: %1 the time in seconds, "6,0 с";
-// %2 the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (en: %1
-// the time, "48 ms"; %2 the bytes, "4095"). A port's own failure is in its own words (WaitEnd).
-Words WaitEndWords(const WaitEnd& end);
+// How a wait for a reply ended: the message's second line (%1 the time in seconds, "6,0 с"; %2
+// the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (%1 the
+// time, "48 мс", "48 ms"; %2 the bytes, "4095 байт", "4095"). A port's own failure is in its own
+// words (WaitEnd).
+WaitWords WaitEndWords(const WaitEnd& end);
 // What the line reported during a wait (WaitEnd::line), said after the wait's end: the port's
 // own words (PortWords::lineReported), or a line's where it has none (%1: which, ru
 // "чётности и кадра", en "parity errors and framing errors").
-Words LineReportedWords(const WaitEnd& end);
+WaitWords LineReportedWords(const WaitEnd& end);
 std::string LineReportText(const LineReport& report, Language language);
 // The units frame's wait, when the panel took the names frame: ru, %1 the time.
 inline constexpr std::string_view kUnitsUnansweredWords =

@@ -13,7 +13,8 @@ namespace {
 std::string WithLineReport(std::string detail, const std::optional<WaitEnd>& wait) {
   if (wait && wait->line.Any()) {
     detail += ' ';
-    detail += FillIn(LineReportedWords(*wait).ru, {LineReportText(wait->line, Language::kRussian)});
+    detail +=
+        FillIn(LineReportedWords(*wait).message, {LineReportText(wait->line, Language::kRussian)});
   }
   return detail;
 }
@@ -32,7 +33,8 @@ std::string NoReplyDetail(const std::optional<WaitEnd>& wait, UnansweredFrame fr
   if (wait->kind == WaitEnd::Kind::kNoReply && frame == UnansweredFrame::kUnits)
     return WithLineReport(FillIn(kUnitsUnansweredWords, {seconds}), wait);
   return WithLineReport(
-      FillIn(WaitEndWords(*wait).ru, {seconds, ByteCount(wait->bytes, Language::kRussian)}), wait);
+      FillIn(WaitEndWords(*wait).message, {seconds, ByteCount(wait->bytes, Language::kRussian)}),
+      wait);
 }
 
 std::string NotAReplyDetail(std::size_t bytes, const std::optional<WaitEnd>& wait) {

@@ -82,7 +82,7 @@ std::string DescribeReply(std::span<const std::uint8_t> bytes) {
 
 std::string DescribeLine(const SerialPort& port) {
   const auto reported = port.Settings();
-  return reported ? DescribeSettings(*reported) : std::string(port.Wording().lineNotReported);
+  return reported ? DescribeSettings(*reported) : std::string(port.Wording().lineNotReported.en);
 }
 
 std::string DescribeSettings(const LineSettings& accepted) {

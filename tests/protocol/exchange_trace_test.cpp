@@ -145,10 +145,11 @@ TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
 // refused after it opened says so after the wait.
 TEST_F(TracedExchange, WhatTheLineReportedFollowsTheWaitAndTheFailure) {
   static constexpr PortWords kServerWords{
-      {"Соединение оборвалось через %1.", "the connection ended after %1"},
-      "",
-      {"Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.",
-       "the server reported %1"}};
+      .failedUnderWait = {"Соединение оборвалось через %1.",
+                          {"соединение оборвалось через %1", "the connection ended after %1"}},
+      .lineNotReported = {},
+      .lineReported = {"Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.",
+                       {"сервер сообщил об ошибках %1", "the server reported %1"}}};
   const struct {
     const PortWords* words;
     LineReport report;

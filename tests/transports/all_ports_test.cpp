@@ -24,8 +24,10 @@ using testing::CauseName;
 using testing::FakeLine;
 using testing::FakePort;
 
-constexpr PortWords kLoopWords{{"Петля разомкнулась через %1.", "the loop opened after %1"},
-                               "the loop's own line"};
+constexpr PortWords kLoopWords{
+    .failedUnderWait = {"Петля разомкнулась через %1.",
+                        {"петля разомкнулась через %1", "the loop opened after %1"}},
+    .lineNotReported = {"линия самой петли", "the loop's own line"}};
 
 // A transport of loop:// names; loop://busy is taken by another client.
 class LoopTransport final : public Transport {
@@ -114,7 +116,8 @@ TEST_F(AllPortsWithALoop, TheProtocolRunsOnItAndTellsItsFailureInItsWords) {
     EXPECT_EQ(loop_->line->writes.size(), 1u);
   }
   ASSERT_TRUE(log.LastWait());
-  EXPECT_EQ(FillIn(log.LastWait()->failedWords.ru, {"6 мс"}), "Петля разомкнулась через 6 мс.");
+  EXPECT_EQ(FillIn(log.LastWait()->failedWords.message, {"6 мс"}),
+            "Петля разомкнулась через 6 мс.");
   EXPECT_FALSE(OpenTracedPort(ports_, "loop://busy", log, failure));
   EXPECT_EQ(events, (std::vector<std::string>{
                         "open loop://a: the loop's own line",
