@@ -35,8 +35,8 @@ void CTavikDlg::ApplyReadReply() {
   // converter's lists with another's codes.
   const auto decoded = DecodeReadReply(m_rxBytes, m_nLines);
   if (!decoded.reply) {
-    NoteExchangeEnd(std::string(ExchangeEndWords(ExchangeEnd::kReadNotAReply)) + " (" +
-                    FillIn(ReadProblemWords(*decoded.problem), {ByteCount(m_rxBytes.size())}) +
+    NoteExchangeEnd(std::string(ExchangeEndWords(ExchangeEnd::kReadNotAReply).en) + " (" +
+                    FillIn(ReadProblemWords(*decoded.problem).en, {ByteCount(m_rxBytes.size())}) +
                     ")");
     AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n" + NotAReplyLines(), BoxIcon::kStop);
     return;

@@ -162,7 +162,7 @@ class CTavikDlg : public WindowEvents {
   // The last line of the exchange's trace: how it ended.
   void NoteExchangeEnd(const std::string& how) { exchangeLog_.Event(how); }
   void NoteExchangeEnd(ExchangeEnd end, std::string_view argument = {}) {
-    NoteExchangeEnd(FillIn(ExchangeEndWords(end), {argument}));
+    NoteExchangeEnd(FillIn(ExchangeEndWords(end).en, {argument}));
   }
   void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const UnicodeText& text, BoxIcon icon);  // the framework's: application title

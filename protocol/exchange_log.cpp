@@ -6,14 +6,22 @@
 #include <cstdio>
 
 #include "protocol/exchange_words.h"
+#include "text/byte_count.h"
 
 namespace tavik {
 
 namespace {
 
-std::string WaitEndText(const WaitEnd& end) {
-  return FillIn(WaitEndWords(end).trace.en,
-                {std::to_string(end.elapsedMs) + " ms", std::to_string(end.bytes)});
+// The bytes a wait saw stand bare in the English, "%2 bytes kept coming".
+std::string WaitEndText(const WaitEnd& end, Language language) {
+  return FillIn(In(WaitEndWords(end).trace, language),
+                {FillIn(In(kWaitTimeWords, language), {std::to_string(end.elapsedMs)}),
+                 language == Language::kRussian ? ByteCount(end.bytes, language)
+                                                : std::to_string(end.bytes)});
+}
+
+std::string LineReportedText(const WaitEnd& end, Language language) {
+  return FillIn(In(LineReportedWords(end).trace, language), {LineReportText(end.line, language)});
 }
 
 }  // namespace
@@ -66,9 +74,9 @@ void ExchangeLog::Event(std::string text) {
 
 void ExchangeLog::WaitEnded(const WaitEnd& end) {
   lastWait_ = end;
-  Event(WaitEndText(end));
+  Event(WaitEndText(end, Language::kEnglish));
   if (end.line.Any())
-    Event(FillIn(LineReportedWords(end).trace.en, {LineReportText(end.line, Language::kEnglish)}));
+    Event(LineReportedText(end, Language::kEnglish));
 }
 
 }  // namespace tavik

@@ -21,14 +21,14 @@ PanelTrace::PanelTrace(bool on) {
 
 void PanelTrace::Received(const Frame& frame) {
   const Bytes bytes = BuildFrame(frame.function, frame.payload);  // as it crossed: its CRC held
-  std::string decoding = DescribeSentFrame(bytes);
+  std::string decoding = DescribeSentFrame(bytes, Language::kEnglish);
   log_.Received(bytes, std::move(decoding));
 }
 
 void PanelTrace::Sent(const Bytes& bytes, std::size_t noise) {
   const std::span<const std::uint8_t> answer = std::span(bytes).subspan(noise);
-  log_.Sent(bytes, noise > 0 ? ByteCount(noise) + " of line noise, then " + DescribeReply(answer)
-                             : DescribeReply(answer));
+  const std::string reply = DescribeReply(answer, Language::kEnglish);
+  log_.Sent(bytes, noise > 0 ? ByteCount(noise) + " of line noise, then " + reply : reply);
 }
 
 }  // namespace tavik::panel

@@ -249,18 +249,36 @@ TEST_F(TracedExchange, AReplyThatIsTheFrameSentIsSaidToLookLikeAnEcho) {
   }
 }
 
+// What a description says, in the window's Russian and the tools' English.
+struct Described {
+  std::string ru;
+  std::string en;
+};
+
 TEST(FrameDescription, SaysWhatEachFrameSentIs) {
   const PanelLayout layout{
       .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
-  EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionLayoutRead, Hex("00"))), "read request");
-  const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
-  EXPECT_EQ(DescribeSentFrame(names),
-            "names frame, payload " + std::to_string(names[2]) + " bytes");
-  const Bytes units = BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout));
-  EXPECT_EQ(DescribeSentFrame(units),
-            "units frame, payload " + std::to_string(units[2]) + " bytes");
-  EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionDisplayTest, TestPayload(0x90, {0, 1}))),
-            "display-test frame, payload 160 bytes");
+  const struct {
+    Bytes frame;
+    Described said;
+  } cases[] = {
+      {BuildFrame(kFunctionLayoutRead, Hex("00")), {"запрос чтения", "read request"}},
+      {BuildFrame(kFunctionLayoutWrite, NamesPayload(layout)),
+       {"кадр названий, данные 23 байта", "names frame, payload 23 bytes"}},
+      {BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout)),
+       {"кадр единиц, данные 7 байт", "units frame, payload 7 bytes"}},
+      {BuildFrame(kFunctionLayoutWrite, Hex("03 01")),
+       {"кадр записи макета, данные 2 байта", "layout write frame, payload 2 bytes"}},
+      {BuildFrame(kFunctionDisplayTest, TestPayload(0x90, {0, 1})),
+       {"кадр теста индикации, данные 160 байт", "display-test frame, payload 160 bytes"}},
+      {BuildFrame(0x05, Hex("01")),
+       {"кадр функции 0x05, данные 1 байт", "frame of function 0x05, payload 1 byte"}},
+      {Hex("80 6E 01"), {"кадр, 3 байта", "frame, 3 bytes"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeSentFrame(c.frame, Language::kRussian), c.said.ru);
+    EXPECT_EQ(DescribeSentFrame(c.frame, Language::kEnglish), c.said.en);
+  }
 }
 
 TEST(FrameDescription, SaysWhetherAReplyIsAWellFormedFrameAndIfNotWhy) {
@@ -269,31 +287,54 @@ TEST(FrameDescription, SaysWhetherAReplyIsAWellFormedFrameAndIfNotWhy) {
   badCrc.back() ^= 0xFF;
   Bytes badAddress = reply;
   badAddress[0] = 0x81;
+  const std::string crcs[] = {"0x" + CrcText(badCrc), "0x" + CrcText(reply)};
   const struct {
     Bytes bytes;
-    std::string said;
+    Described said;
   } cases[] = {
-      {reply, "read reply, payload 7 bytes"},
-      {BuildFrame(kFunctionLayoutWrite, Hex("06")), "write reply, payload 1 byte"},
-      {BuildFrame(0x10, {}), "reply of function 0x10, payload 0 bytes"},
-      {Hex("06"), "1 byte, not a well-formed frame: too short for a frame"},
-      {badAddress, "12 bytes, not a well-formed frame: address 0x81, not 0x80"},
+      {reply, {"ответ на чтение, данные 7 байт", "read reply, payload 7 bytes"}},
+      {BuildFrame(kFunctionLayoutWrite, Hex("06")),
+       {"ответ на запись, данные 1 байт", "write reply, payload 1 byte"}},
+      {BuildFrame(0x10, {}),
+       {"ответ функции 0x10, данные 0 байт", "reply of function 0x10, payload 0 bytes"}},
+      {Hex("06"),
+       {"1 байт — неверный кадр: слишком короткий",
+        "1 byte, not a well-formed frame: too short for a frame"}},
+      {badAddress,
+       {"12 байт — неверный кадр: адрес 0x81, а не 0x80",
+        "12 bytes, not a well-formed frame: address 0x81, not 0x80"}},
       {Bytes(reply.begin(), reply.end() - 1),
-       "11 bytes, not a well-formed frame: its length byte announces 12 bytes"},
+       {"11 байт — неверный кадр: байт длины объявляет 12 байт",
+        "11 bytes, not a well-formed frame: its length byte announces 12 bytes"}},
       {badCrc,
-       "12 bytes, not a well-formed frame: CRC 0x" + CrcText(badCrc) + ", not 0x" + CrcText(reply)},
+       {"12 байт — неверный кадр: CRC " + crcs[0] + ", а не " + crcs[1],
+        "12 bytes, not a well-formed frame: CRC " + crcs[0] + ", not " + crcs[1]}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DescribeReply(c.bytes), c.said);
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeReply(c.bytes, Language::kRussian), c.said.ru);
+    EXPECT_EQ(DescribeReply(c.bytes, Language::kEnglish), c.said.en);
+  }
 }
 
 TEST(FrameDescription, NamesTheSettingsAPortRefused) {
-  EXPECT_EQ(DescribeSettings({}), "19200 baud 8E1, DTR on, RTS on");
-  // A pseudo-terminal: no parity, no modem lines.
-  EXPECT_EQ(DescribeSettings({.parity = 'N', .dtr = false, .rts = false}),
-            "19200 baud 8N1, DTR off, RTS off (refused: even parity, DTR on, RTS on)");
-  EXPECT_EQ(DescribeSettings({.baud = 9600, .stopBits = 2}),
-            "9600 baud 8E2, DTR on, RTS on (refused: 19200 baud, 1 stop bit)");
+  const struct {
+    LineSettings accepted;
+    Described said;
+  } cases[] = {
+      {{}, {"19200 бод 8E1, DTR вкл., RTS вкл.", "19200 baud 8E1, DTR on, RTS on"}},
+      // A pseudo-terminal: no parity, no modem lines.
+      {{.parity = 'N', .dtr = false, .rts = false},
+       {"19200 бод 8N1, DTR выкл., RTS выкл. (порт не принял: чётность E, DTR вкл., RTS вкл.)",
+        "19200 baud 8N1, DTR off, RTS off (refused: even parity, DTR on, RTS on)"}},
+      {{.baud = 9600, .dataBits = 7, .stopBits = 2},
+       {"9600 бод 7E2, DTR вкл., RTS вкл. (порт не принял: 19200 бод, 8 бит данных, 1 стоповый "
+        "бит)",
+        "9600 baud 7E2, DTR on, RTS on (refused: 19200 baud, 8 data bits, 1 stop bit)"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeSettings(c.accepted, Language::kRussian), c.said.ru);
+    EXPECT_EQ(DescribeSettings(c.accepted, Language::kEnglish), c.said.en);
+  }
 }
 
 TEST(FailureDetail, SaysWhatTheLastWaitSaw) {
