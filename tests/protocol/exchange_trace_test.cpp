@@ -68,15 +68,35 @@ std::string CrcText(const Bytes& frame) {
   return text;
 }
 
-TEST_F(TraceFormat, TimeDirectionUpperCaseHexThenTwoSpacesAndTheDecoding) {
-  EXPECT_EQ(FormatTraceEntry(
-                {kMorning, TraceEntry::Direction::kSent, Hex("80 6E 01 00 a9 49"), "read request"}),
-            "09:30:01.123 > 80 6E 01 00 A9 49  read request");
-  EXPECT_EQ(FormatTraceEntry({kMorning + milliseconds(7), TraceEntry::Direction::kReceived,
-                              Hex("06"), "1 byte"}),
-            "09:30:01.130 < 06  1 byte");
-  EXPECT_EQ(FormatTraceEntry({kMorning, TraceEntry::Direction::kEvent, {}, "close /dev/ttyUSB0"}),
-            "09:30:01.123 - close /dev/ttyUSB0");
+TEST_F(TraceFormat, TimeDirectionUpperCaseHexThenTwoSpacesAndTheDecodingInTheLanguageAsked) {
+  const struct {
+    TraceEntry entry;
+    std::string ru;
+    std::string en;
+  } cases[] = {
+      {{kMorning,
+        TraceEntry::Direction::kSent,
+        Hex("80 6E 01 00 a9 49"),
+        {"запрос чтения", "read request"}},
+       "09:30:01.123 > 80 6E 01 00 A9 49  запрос чтения",
+       "09:30:01.123 > 80 6E 01 00 A9 49  read request"},
+      {{kMorning + milliseconds(7),
+        TraceEntry::Direction::kReceived,
+        Hex("06"),
+        {"1 байт", "1 byte"}},
+       "09:30:01.130 < 06  1 байт",
+       "09:30:01.130 < 06  1 byte"},
+      {{kMorning,
+        TraceEntry::Direction::kEvent,
+        {},
+        {"порт /dev/ttyUSB0 закрыт", "close /dev/ttyUSB0"}},
+       "09:30:01.123 - порт /dev/ttyUSB0 закрыт",
+       "09:30:01.123 - close /dev/ttyUSB0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatTraceEntry(c.entry, Language::kRussian), c.ru);
+    EXPECT_EQ(FormatTraceEntry(c.entry, Language::kEnglish), c.en);
+  }
 }
 
 // A panel on a fake line: the exchange runs on the real sequences, the clock advances only by
@@ -91,7 +111,7 @@ class TracedExchange : public InUtc {
 
   TracedExchange() {
     log.onEntry = [this](const TraceEntry& entry) {
-      lines.push_back(FormatTraceEntry(entry));
+      lines.push_back(FormatTraceEntry(entry, Language::kEnglish));
       ++entries;
     };
   }

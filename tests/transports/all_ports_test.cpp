@@ -102,10 +102,12 @@ TEST_F(AllPortsWithALoop, TakesItsOwnNamesAndLeavesTheOthersTheirs) {
 TEST_F(AllPortsWithALoop, TheProtocolRunsOnItAndTellsItsFailureInItsWords) {
   loop_->line->onWrite = [](FakeLine& line, const Bytes&) { line.failed = true; };
   ExchangeLog log([] { return std::chrono::system_clock::time_point{}; });
-  std::vector<std::string> events;
-  log.onEntry = [&events](const TraceEntry& entry) {
-    if (entry.direction == TraceEntry::Direction::kEvent)
-      events.push_back(entry.text);
+  std::vector<std::string> events, eventsRu;
+  log.onEntry = [&](const TraceEntry& entry) {
+    if (entry.direction != TraceEntry::Direction::kEvent)
+      return;
+    events.push_back(entry.text.en);
+    eventsRu.push_back(entry.text.ru);
   };
   OpenFailure failure;
   {
@@ -125,6 +127,12 @@ TEST_F(AllPortsWithALoop, TheProtocolRunsOnItAndTellsItsFailureInItsWords) {
                         "close loop://a",
                         "open loop://busy failed: Петля занята другим клиентом.",
                     }));
+  EXPECT_EQ(eventsRu, (std::vector<std::string>{
+                          "порт loop://a открыт: линия самой петли",
+                          "петля разомкнулась через 6 мс",
+                          "порт loop://a закрыт",
+                          "порт loop://busy не открылся: Петля занята другим клиентом.",
+                      }));
 }
 
 TEST(PortProviders, ANameNoTransportOwnsIsNeitherListedNorOpened) {
