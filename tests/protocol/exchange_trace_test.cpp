@@ -5,14 +5,19 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "protocol/exchange_log.h"
+#include "protocol/exchange_words.h"
 #include "protocol/failure_detail.h"
 #include "protocol/frame.h"
 #include "protocol/frame_description.h"
@@ -105,14 +110,14 @@ class TracedExchange : public InUtc {
  protected:
   std::shared_ptr<testing::FakeLine> line = std::make_shared<testing::FakeLine>();
   testing::FakeClock clock;
-  int entries = 0;
-  ExchangeLog log{[this] { return kMorning + milliseconds(entries); }};
-  std::vector<std::string> lines;
+  std::vector<TraceEntry> entries;
+  ExchangeLog log{[this] { return kMorning + milliseconds(entries.size()); }};
+  std::vector<std::string> lines;  // tavik-cli's
 
   TracedExchange() {
     log.onEntry = [this](const TraceEntry& entry) {
       lines.push_back(FormatTraceEntry(entry, Language::kEnglish));
-      ++entries;
+      entries.push_back(entry);
     };
   }
   std::unique_ptr<SerialPort> Open() {
@@ -266,6 +271,173 @@ TEST_F(TracedExchange, AReplyThatIsTheFrameSentIsSaidToLookLikeAnEcho) {
     EXPECT_EQ(echoes[1], "< " + testing::HexLine(line->writes.back()) + "  write reply, payload " +
                              std::to_string(line->writes.back()[2]) +
                              " bytes; byte for byte the frame sent: it looks like an echo");
+  }
+}
+
+// The numbers of a text, in order: "ответ через 12 мс" and "reply after 12 ms" both hold 12.
+std::vector<std::string> Numbers(const std::string& text) {
+  std::vector<std::string> numbers;
+  std::string number;
+  for (const char c : text + ' ') {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      number += c;
+    } else if (!number.empty()) {
+      numbers.push_back(number);
+      number.clear();
+    }
+  }
+  return numbers;
+}
+
+// The Latin words of a Russian text that are no notation both languages write alike: the port's
+// name, hex numbers, "8E1", the modem lines, CRC, and the parity's letter.
+std::vector<std::string> LatinWords(std::string text, const std::string& portName) {
+  for (std::size_t at; (at = text.find(portName)) != std::string::npos;)
+    text.erase(at, portName.size());
+  static const std::regex kNotations("0x[0-9A-F]+|\\b\\d[NEO?]\\d\\b");
+  text = std::regex_replace(text, kNotations, " ");
+  static const std::set<std::string> kShared = {"DTR", "RTS", "CRC", "E"};
+  std::vector<std::string> words;
+  static const std::regex kLatin("[A-Za-z]+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kLatin);
+       it != std::sregex_iterator(); ++it) {
+    if (!kShared.contains(it->str()))
+      words.push_back(it->str());
+  }
+  return words;
+}
+
+// The window's log and tavik-cli's trace are the same entries: each line in Russian has the time,
+// the direction and the bytes of its English line, and the same numbers, and says all in Russian.
+TEST_F(TracedExchange, EachRussianLineIsItsEnglishLineInRussian) {
+  const std::string kPort = "/dev/ttyUSB0";
+  const Bytes request = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
+  const Bytes reply = BuildFrame(kFunctionLayoutRead, Hex("0A 00 05 00 03 00 00"));
+  Bytes badCrc = reply;
+  badCrc.back() ^= 0xFF;
+  const auto read = [this] {
+    auto port = Open();
+    Bytes tx, rx;
+    RequestLayout(*port, clock, tx, rx);
+  };
+  const auto answer = [](Bytes bytes) {
+    return [bytes](testing::FakeLine& l, const Bytes&) { l.Queue(bytes); };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::vector<std::string> saysRu;  // lines it leaves in the window, without their time
+  } cases[] = {
+      {"a read answered, after bytes from before",
+       [&] {
+         line->Queue(Hex("15 15"));
+         line->onWrite = answer(reply);
+         read();
+       },
+       {"- порт /dev/ttyUSB0 открыт: 19200 бод 8E1, DTR вкл., RTS вкл.",
+        "< 15 15  отброшено до кадра: 2 байта", "> 80 6E 01 00 49 A9  запрос чтения",
+        "< " + testing::HexLine(reply) + "  ответ на чтение, данные 7 байт", "- ответ через 12 мс",
+        "- порт /dev/ttyUSB0 закрыт"}},
+      {"a write to a silent panel",
+       [&] {
+         auto port = Open();
+         Bytes tx, rx;
+         const PanelLayout layout{
+             .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+         const WriteOutcome outcome = WriteLayout(*port, clock, layout, tx, rx);
+         log.Event(InBoth(ExchangeEndWords(WriteExchangeEnd(outcome))));
+       },
+       {"- нет ответа за 6000 мс", "- запись завершена: нет ответа на кадр названий"}},
+      {"a reply that is no frame",
+       [&] {
+         line->onWrite = answer(badCrc);
+         read();
+       },
+       {"< " + testing::HexLine(badCrc) + "  12 байт — неверный кадр: CRC 0x" + CrcText(badCrc) +
+        ", а не 0x" + CrcText(reply)}},
+      {"an echo",
+       [&] {
+         line->onWrite = answer(request);
+         read();
+       },
+       {"< 80 6E 01 00 49 A9  ответ на чтение, данные 1 байт; байт в байт посланный кадр: похоже "
+        "на эхо"}},
+      {"a pseudo-terminal's line",
+       [&] {
+         line->settings = LineSettings{.parity = 'N', .dtr = false, .rts = false};
+         Open();
+       },
+       {"- порт /dev/ttyUSB0 открыт: 19200 бод 8N1, DTR выкл., RTS выкл. (порт не принял: "
+        "чётность E, DTR вкл., RTS вкл.)"}},
+      {"a line that reported errors",
+       [&] {
+         line->lineReport = {.parity = true, .framing = true};
+         read();
+       },
+       {"- нет ответа за 12000 мс", "- линия сообщила об ошибках чётности и кадра"}},
+      {"a port that failed",
+       [&] {
+         line->onWrite = [](testing::FakeLine& l, const Bytes&) { l.failed = true; };
+         read();
+       },
+       {"- порт отказал через 6 мс"}},
+      {"a port refused after it opened",
+       [&] {
+         line->refusedAfterOpening = OpenFailure{OpenCause::kBusy, "Порт занят."};
+         read();
+       },
+       {"- порт /dev/ttyUSB0 отвергнут после открытия: Порт занят."}},
+      {"a port that did not open",
+       [&] {
+         testing::FakePorts none;
+         OpenFailure failure;
+         OpenTracedPort(none, kPort, log, failure);
+       },
+       {"- порт /dev/ttyUSB0 не открылся: " + SerialFailure(SerialCause::kNotPresent).words}},
+      {"every exchange's end",
+       [&] {
+         for (const ExchangeEnd end :
+              {ExchangeEnd::kWriteAnswered, ExchangeEnd::kWriteNamesUnanswered,
+               ExchangeEnd::kWriteUnitsUnanswered, ExchangeEnd::kWriteCancelled,
+               ExchangeEnd::kReadCancelled, ExchangeEnd::kReadUnanswered, ExchangeEnd::kReadDecoded,
+               ExchangeEnd::kReadNotAReply, ExchangeEnd::kReadTaken, ExchangeEnd::kCheckCancelled,
+               ExchangeEnd::kCheckUnanswered, ExchangeEnd::kCheckNotAReply,
+               ExchangeEnd::kCheckHoldsLayout, ExchangeEnd::kCheckDiffers})
+           log.Event(InBoth(ExchangeEndWords(end), {"3"}));
+       },
+       {"- чтение завершено: макет загружен в окно",
+        "- проверка завершена: макет в панели отличается от записанного, различий: 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *line = testing::FakeLine{};
+    entries.clear();
+    c.run();
+    std::vector<std::string> untimed;
+    for (const TraceEntry& entry : entries) {
+      const std::string ru = FormatTraceEntry(entry, Language::kRussian);
+      const std::string en = FormatTraceEntry(entry, Language::kEnglish);
+      SCOPED_TRACE(en);
+      ASSERT_FALSE(entry.text.ru.empty());
+      ASSERT_FALSE(entry.text.en.empty());
+      EXPECT_NE(entry.text.ru, entry.text.en);
+      ASSERT_TRUE(ru.ends_with(entry.text.ru));
+      ASSERT_TRUE(en.ends_with(entry.text.en));
+      EXPECT_EQ(ru.substr(0, ru.size() - entry.text.ru.size()),
+                en.substr(0, en.size() - entry.text.en.size()))
+          << "the time, the direction and the bytes";
+      EXPECT_EQ(Numbers(entry.text.ru), Numbers(entry.text.en));
+      EXPECT_EQ(LatinWords(entry.text.ru, kPort), std::vector<std::string>{}) << ru;
+      untimed.push_back(ru.substr(13));
+    }
+    std::string all;
+    for (const std::string& ruLine : untimed)
+      all += ruLine + '\n';
+    for (const std::string& said : c.saysRu) {
+      EXPECT_NE(std::find(untimed.begin(), untimed.end(), said), untimed.end())
+          << said << "\nnot among:\n"
+          << all;
+    }
   }
 }
 
