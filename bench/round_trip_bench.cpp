@@ -54,7 +54,7 @@ class TimedTrace {
   TimedTrace() : file_(std::fopen("/dev/null", "w")) {
     log_.onEntry = [this](const TraceEntry& entry) {
       const auto start = std::chrono::steady_clock::now();
-      const std::string line = FormatTraceEntry(entry) + '\n';
+      const std::string line = FormatTraceEntry(entry, Language::kEnglish) + '\n';
       std::fwrite(line.data(), 1, line.size(), file_);
       std::fflush(file_);
       spentMs_ +=

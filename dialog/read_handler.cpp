@@ -35,9 +35,12 @@ void CTavikDlg::ApplyReadReply() {
   // converter's lists with another's codes.
   const auto decoded = DecodeReadReply(m_rxBytes, m_nLines);
   if (!decoded.reply) {
-    NoteExchangeEnd(std::string(ExchangeEndWords(ExchangeEnd::kReadNotAReply)) + " (" +
-                    FillIn(ReadProblemWords(*decoded.problem), {ByteCount(m_rxBytes.size())}) +
-                    ")");
+    NoteExchangeEnd(InEachLanguage([this, &decoded](Language language) {
+      return std::string(In(ExchangeEndWords(ExchangeEnd::kReadNotAReply), language)) + " (" +
+             FillIn(In(ReadProblemWords(*decoded.problem), language),
+                    {ByteCount(m_rxBytes.size(), language)}) +
+             ")";
+    }));
     AfxMessageBox(Text(kInvalidArgumentText.cp1251) + "\n" + NotAReplyLines(), BoxIcon::kStop);
     return;
   }

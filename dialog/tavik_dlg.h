@@ -160,9 +160,9 @@ class CTavikDlg : public WindowEvents {
   // A reply that is no panel's: how much came, and where to see it.
   Text NotAReplyLines() const;
   // The last line of the exchange's trace: how it ended.
-  void NoteExchangeEnd(const std::string& how) { exchangeLog_.Event(how); }
+  void NoteExchangeEnd(TraceText how) { exchangeLog_.Event(std::move(how)); }
   void NoteExchangeEnd(ExchangeEnd end, std::string_view argument = {}) {
-    NoteExchangeEnd(FillIn(ExchangeEndWords(end), {argument}));
+    NoteExchangeEnd(InBoth(ExchangeEndWords(end), {argument}));
   }
   void MessageBox(const UnicodeText& text, const Text& caption, BoxIcon icon);  // the program's own
   void AfxMessageBox(const UnicodeText& text, BoxIcon icon);  // the framework's: application title

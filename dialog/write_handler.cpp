@@ -105,7 +105,7 @@ std::optional<WriteOutcome> CTavikDlg::WriteComposedLayout(PanelLayout& sent) {
 }
 
 bool CTavikDlg::WriteAnswered(WriteOutcome outcome) {
-  NoteExchangeEnd(WriteOutcomeText(outcome));
+  NoteExchangeEnd(WriteExchangeEnd(outcome));
   if (outcome == WriteOutcome::kOk) {
     if (onPanelHoldsShownLayout)
       onPanelHoldsShownLayout();

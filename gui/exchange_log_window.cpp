@@ -74,10 +74,11 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSetting
     WatchUserInput(*part);
   JoinDialogMenu(true);
 
-  // What came from outside (a port's path) is written out as tavik-cli's trace writes it: no
-  // control in it reorders the rest of its line, or reaches a saved log raw.
+  // In the user's Russian, the hex and the times as tavik-cli's trace has them. What came from
+  // outside (a port's path) is written out as that trace writes it: no control in it reorders the
+  // rest of its line, or reaches a saved log raw.
   log_.onEntry = [this](const TraceEntry& entry) {
-    Append(QString::fromStdString(TerminalSafe(FormatTraceEntry(entry))));
+    Append(QString::fromStdString(TerminalSafe(FormatTraceEntry(entry, Language::kRussian))));
   };
 }
 

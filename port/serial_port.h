@@ -48,18 +48,27 @@ struct OpenFailure {
   std::string holder = {};  // kBusy: the program and its process id, where the system tells
 };
 
+// What is said of something a wait met: the line that tells it under a failure's message, which
+// the window and tavik-cli both show in Russian, and the trace's event, in the window's Russian
+// and the tools' English. Each fills in its %1 in its own way.
+struct WaitWords {
+  std::string_view message;
+  Words trace;
+};
+
 // What the protocol says of a port itself, in its transport's own words: each transport keeps
 // them with its other words.
 struct PortWords {
-  // The port failed under a wait, %1 after the wait began: the message's second line
-  // ("Порт отказал через %1 ожидания: …") and the trace's event ("the port failed after %1").
-  Words failedUnderWait;
+  // The port failed under a wait, %1 after the wait began: the message's line ("Порт отказал
+  // через %1 ожидания: …", %1 "1,2 с") and the trace's event ("the port failed after %1", %1
+  // "48 мс", "48 ms").
+  WaitWords failedUnderWait;
   // The trace's words for the line when the port has no settings to report (Settings() is
   // nullopt): why it has none.
-  std::string_view lineNotReported;
-  // The line reported errors during a wait (LineReport), %1 which: added to the message's second
-  // line, and the trace's event. Empty: the protocol's own words for a line.
-  Words lineReported = {};
+  Words lineNotReported;
+  // The line reported errors during a wait (LineReport), %1 which: added to the message's line,
+  // and the trace's event. Empty: the protocol's own words for a line.
+  WaitWords lineReported = {};
 };
 
 // What a line said of itself: errors its receiver met in what came (parity, framing, an
@@ -93,9 +102,9 @@ struct WaitEnd {
   Kind kind = Kind::kNoReply;
   std::uint32_t elapsedMs = 0;
   std::uint32_t bytes = 0;
-  Words failedWords = {};  // kPortFailed: the port's words for it (PortWords::failedUnderWait)
-  LineReport line = {};    // what the line reported during the wait
-  Words lineWords = {};    // the port's words for it (PortWords::lineReported)
+  WaitWords failedWords = {};  // kPortFailed: the port's words for it (PortWords::failedUnderWait)
+  LineReport line = {};        // what the line reported during the wait
+  WaitWords lineWords = {};    // the port's words for it (PortWords::lineReported)
 };
 
 // An open port: 19200 baud, 8 data bits, even parity, 1 stop bit, DTR and RTS raised, held by

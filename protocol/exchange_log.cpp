@@ -6,19 +6,31 @@
 #include <cstdio>
 
 #include "protocol/exchange_words.h"
+#include "text/byte_count.h"
 
 namespace tavik {
 
 namespace {
 
-std::string WaitEndText(const WaitEnd& end) {
-  return FillIn(WaitEndWords(end).en,
-                {std::to_string(end.elapsedMs) + " ms", std::to_string(end.bytes)});
+// The bytes a wait saw stand bare in the English, "%2 bytes kept coming".
+std::string WaitEndText(const WaitEnd& end, Language language) {
+  return FillIn(In(WaitEndWords(end).trace, language),
+                {FillIn(In(kWaitTimeWords, language), {std::to_string(end.elapsedMs)}),
+                 language == Language::kRussian ? ByteCount(end.bytes, language)
+                                                : std::to_string(end.bytes)});
+}
+
+std::string LineReportedText(const WaitEnd& end, Language language) {
+  return FillIn(In(LineReportedWords(end).trace, language), {LineReportText(end.line, language)});
 }
 
 }  // namespace
 
-std::string FormatTraceEntry(const TraceEntry& entry) {
+TraceText InBoth(const Words& words, std::initializer_list<std::string_view> arguments) {
+  return {FillIn(words.ru, arguments), FillIn(words.en, arguments)};
+}
+
+std::string FormatTraceEntry(const TraceEntry& entry, Language language) {
   using namespace std::chrono;
   const auto sinceEpoch = entry.time.time_since_epoch();
   const auto seconds = duration_cast<std::chrono::seconds>(sinceEpoch);
@@ -33,42 +45,43 @@ std::string FormatTraceEntry(const TraceEntry& entry) {
   std::string line = stamp;
   line += ' ';
   line += static_cast<char>(entry.direction);
-  line.reserve(line.size() + entry.bytes.size() * 3 + 2 + entry.text.size());
+  const std::string& text = language == Language::kRussian ? entry.text.ru : entry.text.en;
+  line.reserve(line.size() + entry.bytes.size() * 3 + 2 + text.size());
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (const std::uint8_t byte : entry.bytes) {
     line += ' ';
     line += kHex[byte >> 4];
     line += kHex[byte & 0x0F];
   }
-  if (!entry.text.empty()) {
+  if (!text.empty()) {
     line += entry.bytes.empty() ? " " : "  ";
-    line += entry.text;
+    line += text;
   }
   return line;
 }
 
-void ExchangeLog::Add(TraceEntry::Direction direction, Bytes bytes, std::string text) {
+void ExchangeLog::Add(TraceEntry::Direction direction, Bytes bytes, TraceText text) {
   if (onEntry)
     onEntry(TraceEntry{now_(), direction, std::move(bytes), std::move(text)});
 }
 
-void ExchangeLog::Sent(Bytes bytes, std::string decoding) {
+void ExchangeLog::Sent(Bytes bytes, TraceText decoding) {
   Add(TraceEntry::Direction::kSent, std::move(bytes), std::move(decoding));
 }
 
-void ExchangeLog::Received(Bytes bytes, std::string decoding) {
+void ExchangeLog::Received(Bytes bytes, TraceText decoding) {
   Add(TraceEntry::Direction::kReceived, std::move(bytes), std::move(decoding));
 }
 
-void ExchangeLog::Event(std::string text) {
+void ExchangeLog::Event(TraceText text) {
   Add(TraceEntry::Direction::kEvent, {}, std::move(text));
 }
 
 void ExchangeLog::WaitEnded(const WaitEnd& end) {
   lastWait_ = end;
-  Event(WaitEndText(end));
+  Event(InEachLanguage([&end](Language language) { return WaitEndText(end, language); }));
   if (end.line.Any())
-    Event(FillIn(LineReportedWords(end).en, {LineReportText(end.line, Language::kEnglish)}));
+    Event(InEachLanguage([&end](Language language) { return LineReportedText(end, language); }));
 }
 
 }  // namespace tavik

@@ -4,28 +4,47 @@
 // that every program shares:
 //   09:30:01.123 > 80 6E 01 00 49 A9  read request
 // local time with milliseconds; `>` sent, `<` received, `-` an event; the bytes in upper-case
-// hex; two spaces; what they are.
+// hex; two spaces; what they are, in the tools' English or the window's Russian
+// ("запрос чтения"). Scripts read the English; the window's log is read by its user.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "port/serial_port.h"
+#include "text/words.h"
 
 namespace tavik {
+
+// What an entry says in each language; UTF-8. The numbers, the hex and the names from outside
+// are the same in both.
+struct TraceText {
+  std::string ru;
+  std::string en;
+};
+
+// The words with the same arguments filled in, in each language.
+TraceText InBoth(const Words& words, std::initializer_list<std::string_view> arguments = {});
+// What `say` says in each language, for a text whose arguments have words of their own.
+template <typename Say>
+TraceText InEachLanguage(const Say& say) {
+  return {say(Language::kRussian), say(Language::kEnglish)};
+}
 
 struct TraceEntry {
   enum class Direction : char { kSent = '>', kReceived = '<', kEvent = '-' };
   std::chrono::system_clock::time_point time;
   Direction direction = Direction::kEvent;
   Bytes bytes;
-  std::string text;  // the decoding, or the event; UTF-8
+  TraceText text;  // the decoding, or the event
 };
 
-// One line, without its line end, the time in the machine's local time zone.
-std::string FormatTraceEntry(const TraceEntry& entry);
+// One line in `language`, without its line end, the time in the machine's local time zone.
+std::string FormatTraceEntry(const TraceEntry& entry, Language language);
 
 // Where an exchange's trace goes, and what a failure's message needs from it.
 class ExchangeLog {
@@ -36,9 +55,9 @@ class ExchangeLog {
   // Receives every entry as it is made; none set: entries are only counted for LastWait.
   std::function<void(const TraceEntry&)> onEntry;
 
-  void Sent(Bytes bytes, std::string decoding);
-  void Received(Bytes bytes, std::string decoding);
-  void Event(std::string text);
+  void Sent(Bytes bytes, TraceText decoding);
+  void Received(Bytes bytes, TraceText decoding);
+  void Event(TraceText text);
   // The end of a wait: an event line, and what LastWait tells.
   void WaitEnded(const WaitEnd& end);
 
@@ -53,7 +72,7 @@ class ExchangeLog {
   }
 
  private:
-  void Add(TraceEntry::Direction direction, Bytes bytes, std::string text);
+  void Add(TraceEntry::Direction direction, Bytes bytes, TraceText text);
 
   Now now_;
   std::optional<WaitEnd> lastWait_;

@@ -30,14 +30,15 @@ inline constexpr OutcomeText kNoReplyText = "Нет ответа";
 inline constexpr OutcomeText kInvalidArgumentText = "Недопустимый аргумент.";
 inline constexpr OutcomeText kPortOpenFailedText = "Ошибка открытия порта";
 
-// How a wait for a reply ended: the message's second line (ru: %1 the time in seconds, "6,0 с";
-// %2 the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (en: %1
-// the time, "48 ms"; %2 the bytes, "4095"). A port's own failure is in its own words (WaitEnd).
-Words WaitEndWords(const WaitEnd& end);
+// How a wait for a reply ended: the message's second line (%1 the time in seconds, "6,0 с"; %2
+// the bytes, "4095 байт"; empty where a wait's end needs no line) and the trace's event (%1 the
+// time, "48 мс", "48 ms"; %2 the bytes, "4095 байт", "4095"). A port's own failure is in its own
+// words (WaitEnd).
+WaitWords WaitEndWords(const WaitEnd& end);
 // What the line reported during a wait (WaitEnd::line), said after the wait's end: the port's
 // own words (PortWords::lineReported), or a line's where it has none (%1: which, ru
 // "чётности и кадра", en "parity errors and framing errors").
-Words LineReportedWords(const WaitEnd& end);
+WaitWords LineReportedWords(const WaitEnd& end);
 std::string LineReportText(const LineReport& report, Language language);
 // The units frame's wait, when the panel took the names frame: ru, %1 the time.
 inline constexpr std::string_view kUnitsUnansweredWords =
@@ -46,19 +47,23 @@ inline constexpr std::string_view kUnitsUnansweredWords =
 inline constexpr std::string_view kNotAReplyWords = "Получено %1 — это не ответ панели.";
 
 // The trace's events at the port: %1 its name; %2 its settings, or why it did not open.
-inline constexpr std::string_view kPortOpenedEvent = "open %1: %2";
-inline constexpr std::string_view kPortNotOpenedEvent = "open %1 failed: %2";
-inline constexpr std::string_view kPortClosedEvent = "close %1";
+inline constexpr Words kPortOpenedEvent = {"порт %1 открыт: %2", "open %1: %2"};
+inline constexpr Words kPortNotOpenedEvent = {"порт %1 не открылся: %2", "open %1 failed: %2"};
+inline constexpr Words kPortClosedEvent = {"порт %1 закрыт", "close %1"};
 // Its far end refused it after it opened (SerialPort::RefusedAfterOpening): %2 why.
-inline constexpr std::string_view kPortRefusedEvent = "%1 refused after it opened: %2";
+inline constexpr Words kPortRefusedEvent = {"порт %1 отвергнут после открытия: %2",
+                                            "%1 refused after it opened: %2"};
 // %1: "3 bytes".
-inline constexpr std::string_view kDiscardedEvent = "discarded: %1 from before the frame";
+inline constexpr Words kDiscardedEvent = {"отброшено до кадра: %1",
+                                          "discarded: %1 from before the frame"};
+// How long a wait took, in its event.
+inline constexpr Words kWaitTimeWords = {"%1 мс", "%1 ms"};
 
 // A reply byte for byte the frame just sent (an RS-485 adapter that echoes, say) is taken as any
 // reply is, and said so: the trace's note on it (%1 what the bytes are), and the line under the
 // window's success and tavik-cli's warning, each with the way to check what the panel holds.
-inline constexpr std::string_view kEchoNote =
-    "%1; byte for byte the frame sent: it looks like an echo";
+inline constexpr Words kEchoNote = {"%1; байт в байт посланный кадр: похоже на эхо",
+                                    "%1; byte for byte the frame sent: it looks like an echo"};
 inline constexpr Words kEchoWords{
     "Ответ панели в точности повторил посланный кадр: похоже на эхо линии, а не на ответ панели. "
     "Проверьте, что панель хранит, командой «Запись и проверка» (Ctrl+Shift+W).",
@@ -70,7 +75,7 @@ inline constexpr Words kReplyCrcWords{
     "the reply's CRC does not check: it may have been garbled on the line"};
 
 // Why a read reply cannot be taken, for tavik-cli's message and the trace: %1 its size, "10 bytes".
-std::string_view ReadProblemWords(ReadProblem problem);
+Words ReadProblemWords(ReadProblem problem);
 
 // How an exchange ended: the last line of its trace.
 enum class ExchangeEnd {
@@ -89,6 +94,6 @@ enum class ExchangeEnd {
   kCheckHoldsLayout,
   kCheckDiffers,  // %1: how many differences
 };
-std::string_view ExchangeEndWords(ExchangeEnd end);
+Words ExchangeEndWords(ExchangeEnd end);
 
 }  // namespace tavik

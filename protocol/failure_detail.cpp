@@ -2,22 +2,19 @@
 #include "protocol/failure_detail.h"
 
 #include "protocol/exchange_words.h"
-#include "text/russian_count.h"
+#include "text/byte_count.h"
 
 namespace tavik {
 
 namespace {
-
-std::string BytesRu(std::size_t count) {
-  return CountRu(count, "байт", "байта", "байт");
-}
 
 // The detail with what the line reported during the wait after it, if anything. (Appended in
 // place: GCC 12 warns of an overlapping copy in `" " + text` that cannot happen.)
 std::string WithLineReport(std::string detail, const std::optional<WaitEnd>& wait) {
   if (wait && wait->line.Any()) {
     detail += ' ';
-    detail += FillIn(LineReportedWords(*wait).ru, {LineReportText(wait->line, Language::kRussian)});
+    detail +=
+        FillIn(LineReportedWords(*wait).message, {LineReportText(wait->line, Language::kRussian)});
   }
   return detail;
 }
@@ -35,11 +32,13 @@ std::string NoReplyDetail(const std::optional<WaitEnd>& wait, UnansweredFrame fr
   const std::string seconds = SecondsRu(wait->elapsedMs);
   if (wait->kind == WaitEnd::Kind::kNoReply && frame == UnansweredFrame::kUnits)
     return WithLineReport(FillIn(kUnitsUnansweredWords, {seconds}), wait);
-  return WithLineReport(FillIn(WaitEndWords(*wait).ru, {seconds, BytesRu(wait->bytes)}), wait);
+  return WithLineReport(
+      FillIn(WaitEndWords(*wait).message, {seconds, ByteCount(wait->bytes, Language::kRussian)}),
+      wait);
 }
 
 std::string NotAReplyDetail(std::size_t bytes, const std::optional<WaitEnd>& wait) {
-  return WithLineReport(FillIn(kNotAReplyWords, {BytesRu(bytes)}), wait);
+  return WithLineReport(FillIn(kNotAReplyWords, {ByteCount(bytes, Language::kRussian)}), wait);
 }
 
 }  // namespace tavik

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/layout_exchange.h"
 
-#include "protocol/exchange_words.h"
 #include "protocol/frame.h"
 #include "protocol/reception.h"
 
@@ -46,18 +45,18 @@ WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layo
   return WriteOutcome::kCancelled;  // not reached: every result is handled above
 }
 
-std::string WriteOutcomeText(WriteOutcome outcome) {
+ExchangeEnd WriteExchangeEnd(WriteOutcome outcome) {
   switch (outcome) {
     case WriteOutcome::kOk:
-      return std::string(ExchangeEndWords(ExchangeEnd::kWriteAnswered));
+      return ExchangeEnd::kWriteAnswered;
     case WriteOutcome::kNoReplyToNames:
-      return std::string(ExchangeEndWords(ExchangeEnd::kWriteNamesUnanswered));
+      return ExchangeEnd::kWriteNamesUnanswered;
     case WriteOutcome::kNoReplyToUnits:
-      return std::string(ExchangeEndWords(ExchangeEnd::kWriteUnitsUnanswered));
+      return ExchangeEnd::kWriteUnitsUnanswered;
     case WriteOutcome::kCancelled:
-      return std::string(ExchangeEndWords(ExchangeEnd::kWriteCancelled));
+      return ExchangeEnd::kWriteCancelled;
   }
-  return {};
+  return ExchangeEnd::kWriteCancelled;  // not reached: every outcome is handled above
 }
 
 bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx) {

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "port/clock.h"
 #include "port/serial_port.h"
+#include "protocol/exchange_words.h"
 #include "protocol/layout_codec.h"
 
 namespace tavik {
@@ -30,7 +30,7 @@ WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layo
                          Bytes& rx);
 
 // How a write ended, for the exchange trace.
-std::string WriteOutcomeText(WriteOutcome outcome);
+ExchangeEnd WriteExchangeEnd(WriteOutcome outcome);
 
 // Sends the read request and waits for the reply; true when `rx` holds one (false also when the
 // clock was cancelled: ask the clock).

@@ -13,12 +13,14 @@ class TracedPort final : public SerialPort {
  public:
   TracedPort(std::unique_ptr<SerialPort> port, std::string name, ExchangeLog& log)
       : port_(std::move(port)), name_(std::move(name)), log_(log) {
-    log_.Event(FillIn(kPortOpenedEvent, {name_, DescribeLine(*port_)}));
+    log_.Event(InEachLanguage([this](Language language) {
+      return FillIn(In(kPortOpenedEvent, language), {name_, DescribeLine(*port_, language)});
+    }));
   }
   ~TracedPort() override {
     FlushReceived();
     port_.reset();
-    log_.Event(FillIn(kPortClosedEvent, {name_}));
+    log_.Event(InBoth(kPortClosedEvent, {name_}));
   }
   TracedPort(const TracedPort&) = delete;
   TracedPort& operator=(const TracedPort&) = delete;
@@ -26,7 +28,9 @@ class TracedPort final : public SerialPort {
   void Write(std::span<const std::uint8_t> bytes) override {
     FlushReceived();
     lastSent_.assign(bytes.begin(), bytes.end());
-    log_.Sent(lastSent_, DescribeSentFrame(bytes));
+    log_.Sent(lastSent_, InEachLanguage([bytes](Language language) {
+                return DescribeSentFrame(bytes, language);
+              }));
     port_->Write(bytes);
   }
   std::optional<std::uint32_t> BytesWaiting() override { return port_->BytesWaiting(); }
@@ -40,7 +44,10 @@ class TracedPort final : public SerialPort {
     FlushReceived();
     Bytes thrown = port_->DiscardInput();
     if (!thrown.empty()) {
-      log_.Received(thrown, FillIn(kDiscardedEvent, {ByteCount(thrown.size())}));
+      log_.Received(thrown, InEachLanguage([&thrown](Language language) {
+                      return FillIn(In(kDiscardedEvent, language),
+                                    {ByteCount(thrown.size(), language)});
+                    }));
     }
     return thrown;
   }
@@ -57,7 +64,7 @@ class TracedPort final : public SerialPort {
     FlushReceived();
     log_.WaitEnded(end);
     if (const auto refused = port_->RefusedAfterOpening())
-      log_.Event(FillIn(kPortRefusedEvent, {name_, refused->words}));
+      log_.Event(InBoth(kPortRefusedEvent, {name_, refused->words}));
     port_->WaitEnded(end);
   }
 
@@ -67,10 +74,11 @@ class TracedPort final : public SerialPort {
   void FlushReceived() {
     if (received_.empty())
       return;
-    std::string description = DescribeReply(received_);
     const bool echo = received_ == lastSent_;
-    if (echo)
-      description = FillIn(kEchoNote, {description});
+    TraceText description = InEachLanguage([this, echo](Language language) {
+      const std::string reply = DescribeReply(received_, language);
+      return echo ? FillIn(In(kEchoNote, language), {reply}) : reply;
+    });
     log_.Received(std::move(received_), std::move(description));
     received_.clear();
     if (echo)
@@ -98,7 +106,7 @@ std::unique_ptr<SerialPort> OpenTracedPort(PortProvider& ports, const std::strin
   log.Forget();
   auto port = TracePort(ports.Open(name, failure), name, log);
   if (!port)
-    log.Event(FillIn(kPortNotOpenedEvent, {name, failure.words}));
+    log.Event(InBoth(kPortNotOpenedEvent, {name, failure.words}));
   return port;
 }
 

@@ -12,8 +12,9 @@
 namespace tavik {
 
 struct Words {
-  std::string_view ru;  // the window, and what the tools say as the window says it
-  std::string_view en;  // the tools' own messages and the exchange trace
+  std::string_view ru;  // the window and its exchange log, and what the tools say as the window
+                        // says it
+  std::string_view en;  // the tools' own messages and the exchange trace they print
 };
 
 enum class Language { kRussian, kEnglish };

@@ -94,11 +94,11 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   Bytes tx, rx;
   if (!RequestLayout(*port, context.clock, tx, rx)) {
     if (context.clock.Cancelled()) {
-      context.log.Event(std::string(ExchangeEndWords(ExchangeEnd::kReadCancelled)));
+      context.log.Event(InBoth(ExchangeEndWords(ExchangeEnd::kReadCancelled)));
       exitCode = kExitInterrupted;
       return std::nullopt;
     }
-    context.log.Event(std::string(ExchangeEndWords(ExchangeEnd::kReadUnanswered)));
+    context.log.Event(InBoth(ExchangeEndWords(ExchangeEnd::kReadUnanswered)));
     if (ReportRefused(portName, *port, context)) {
       exitCode = kExitPortFailed;
       return std::nullopt;
@@ -110,12 +110,12 @@ std::optional<ReadReply> ReadPanel(const std::string& portName, Context& context
   const DecodedReply decoded = DecodeReadReply(rx, kStartLines);
   if (decoded.reply && !CrcChecks(rx))  // decoded all the same
     context.err << "warning: " << kReplyCrcWords.en << '\n';
-  context.log.Event(std::string(
+  context.log.Event(InBoth(
       ExchangeEndWords(decoded.reply ? ExchangeEnd::kReadDecoded : ExchangeEnd::kReadNotAReply)));
   port.reset();
   if (!decoded.reply) {
     context.err << kInvalidArgumentText.utf8 << " ("
-                << FillIn(ReadProblemWords(*decoded.problem), {ByteCount(rx.size())}) << ")\n"
+                << FillIn(ReadProblemWords(*decoded.problem).en, {ByteCount(rx.size())}) << ")\n"
                 << NotAReplyDetail(rx.size(), context.log.LastWait()) << '\n';
     exitCode = kExitNoReply;
     return std::nullopt;
@@ -138,7 +138,7 @@ int WriteCommand(const WriteOptions& options, Context& context) {
       return kExitPortFailed;
     Bytes tx, rx;
     const WriteOutcome outcome = WriteLayout(*port, context.clock, *layout, tx, rx);
-    context.log.Event(WriteOutcomeText(outcome));
+    context.log.Event(InBoth(ExchangeEndWords(WriteExchangeEnd(outcome))));
     if (outcome == WriteOutcome::kCancelled)
       return kExitInterrupted;
     if (outcome != WriteOutcome::kOk) {

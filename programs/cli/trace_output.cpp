@@ -76,7 +76,9 @@ TraceOutput::~TraceOutput() = default;
 
 void TraceOutput::Follow(ExchangeLog& log) {
   Sink* sink = sink_.get();
-  log.onEntry = [sink](const TraceEntry& entry) { sink->Write(FormatTraceEntry(entry) + '\n'); };
+  log.onEntry = [sink](const TraceEntry& entry) {
+    sink->Write(FormatTraceEntry(entry, Language::kEnglish) + '\n');
+  };
 }
 
 bool TraceOutput::Report(std::ostream& err) const {

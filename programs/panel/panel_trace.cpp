@@ -12,23 +12,35 @@
 
 namespace tavik::panel {
 
+namespace {
+
+// The panel's trace is only ever printed in English: that stands for both of an entry's texts.
+TraceText English(std::string text) {
+  return {text, text};
+}
+
+}  // namespace
+
 PanelTrace::PanelTrace(bool on) {
   if (on)
     log_.onEntry = [](const TraceEntry& entry) {
-      std::fprintf(stderr, "%s\n", FormatTraceEntry(entry).c_str());
+      std::fprintf(stderr, "%s\n", FormatTraceEntry(entry, Language::kEnglish).c_str());
     };
 }
 
 void PanelTrace::Received(const Frame& frame) {
   const Bytes bytes = BuildFrame(frame.function, frame.payload);  // as it crossed: its CRC held
-  std::string decoding = DescribeSentFrame(bytes);
-  log_.Received(bytes, std::move(decoding));
+  log_.Received(bytes, English(DescribeSentFrame(bytes, Language::kEnglish)));
 }
 
 void PanelTrace::Sent(const Bytes& bytes, std::size_t noise) {
   const std::span<const std::uint8_t> answer = std::span(bytes).subspan(noise);
-  log_.Sent(bytes, noise > 0 ? ByteCount(noise) + " of line noise, then " + DescribeReply(answer)
-                             : DescribeReply(answer));
+  const std::string reply = DescribeReply(answer, Language::kEnglish);
+  log_.Sent(bytes, English(noise > 0 ? ByteCount(noise) + " of line noise, then " + reply : reply));
+}
+
+void PanelTrace::Event(std::string text) {
+  log_.Event(English(std::move(text)));
 }
 
 }  // namespace tavik::panel

@@ -20,7 +20,7 @@ class PanelTrace {
   void Received(const Frame& frame);
   // `bytes` as they went out, the first `noise` of them line noise before the answer.
   void Sent(const Bytes& bytes, std::size_t noise);
-  void Event(std::string text) { log_.Event(std::move(text)); }
+  void Event(std::string text);
 
  private:
   ExchangeLog log_;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Журнал обмена" on the real widgets beside the real dialog: the lines of real exchanges, painted
-// while the exchange still waits, the last thousand kept whether the window is open or not, saved
-// as shown, cleared; Ctrl+L and the menu entry, with the dialog keeping the focus; and the window
-// where the last run left it.
+// "Журнал обмена" on the real widgets beside the real dialog: the lines of real exchanges, in
+// Russian, painted while the exchange still waits, the last thousand kept whether the window is
+// open or not, saved as shown, cleared; Ctrl+L and the menu entry, with the dialog keeping the
+// focus; and the window where the last run left it.
 #include "gui/exchange_log_window.h"
 
 #include <gtest/gtest.h>
@@ -127,11 +127,16 @@ QStringList Untimed(const QStringList& lines) {
 
 // The lines without what changes from one exchange to the next: the time and how long a wait took.
 QStringList Shapes(const QStringList& lines) {
-  static const QRegularExpression elapsed(QStringLiteral("\\d+ ms"));
+  static const QRegularExpression elapsed(QStringLiteral("\\d+ мс"));
   QStringList shapes;
   for (const QString& line : Untimed(lines))
-    shapes.append(QString(line).replace(elapsed, QStringLiteral("N ms")));
+    shapes.append(QString(line).replace(elapsed, QStringLiteral("N мс")));
   return shapes;
+}
+
+// An event of the log's, numbered, in each language: a line shows which one the window took.
+TraceText NumberedEvent(int number) {
+  return {"событие " + std::to_string(number), "event " + std::to_string(number)};
 }
 
 TEST_F(ExchangeLogWindowTest, EachReadLeavesItsFramesInTheLogWhetherTheWindowIsOpenOrNot) {
@@ -143,15 +148,17 @@ TEST_F(ExchangeLogWindowTest, EachReadLeavesItsFramesInTheLogWhetherTheWindowIsO
   QWidget* focused = QApplication::focusWidget();
   EXPECT_FALSE(run.log.isVisible()) << "a new line never opens the window";
   const QStringList closedRead = Untimed(run.log.Lines());
-  EXPECT_TRUE(closedRead.contains(QStringLiteral("> 80 6E 01 00 49 A9  read request")))
+  EXPECT_EQ(Shapes(run.log.Lines()),
+            (QStringList{
+                QStringLiteral("- порт /dev/ttyS0 открыт: 19200 бод 8E1, DTR вкл., RTS вкл."),
+                QStringLiteral("> 80 6E 01 00 49 A9  запрос чтения"),
+                QStringLiteral("< 80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E  ответ на чтение, "
+                               "данные 10 байт"),
+                QStringLiteral("- ответ через N мс"),
+                QStringLiteral("- чтение завершено: макет загружен в окно"),
+                QStringLiteral("- порт /dev/ttyS0 закрыт"),
+            }))
       << closedRead.join(u'\n').toStdString();
-  EXPECT_TRUE(closedRead.contains(QStringLiteral(
-      "< 80 6E 0A 02 05 00 03 00 00 00 01 00 02 C9 3E  read reply, payload 10 bytes")))
-      << closedRead.join(u'\n').toStdString();
-  EXPECT_TRUE(closedRead.contains(QStringLiteral("- close /dev/ttyS0")));
-  for (const QString& untimed : closedRead)
-    EXPECT_TRUE(untimed.startsWith(u'>') || untimed.startsWith(u'<') || untimed.startsWith(u'-'))
-        << untimed.toStdString();
 
   run.log.Open();
   ASSERT_TRUE(run.DialogKeepsTheFocus(focused));
@@ -175,7 +182,7 @@ TEST_F(ExchangeLogWindowTest, ALineMadeWhileTheExchangeWaitsIsOnTheScreenBeforeT
   ASSERT_TRUE(
       run.harness.UserSelect(res::kPortList, run.harness.window().GetCount(res::kPortList) - 1));
   for (int i = 0; i < 100; ++i)  // more than the window has room for: the newest at the bottom
-    run.dialog.Log().Event("earlier event " + std::to_string(i));
+    run.dialog.Log().Event(NumberedEvent(i));
   run.log.Open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
 
@@ -202,13 +209,13 @@ TEST_F(ExchangeLogWindowTest, ALineMadeWhileTheExchangeWaitsIsOnTheScreenBeforeT
   ASSERT_TRUE(run.harness.UserClick(res::kReadButton));
 
   EXPECT_NE(std::find(watch.paintedLast.begin(), watch.paintedLast.end(),
-                      "> 80 6E 01 00 49 A9  read request"),
+                      "> 80 6E 01 00 49 A9  запрос чтения"),
             watch.paintedLast.end())
       << "the request, painted before its late reply";
   const QStringList lines = Untimed(run.log.Lines());
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
     return line.startsWith(QStringLiteral("< 80 6E")) &&
-           line.contains(QStringLiteral("read reply"));
+           line.contains(QStringLiteral("ответ на чтение"));
   })) << "and the reply after it";
   EXPECT_TRUE(run.harness.Messages().empty());
 }
@@ -217,21 +224,23 @@ TEST_F(ExchangeLogWindowTest, ALineMadeWhileTheExchangeWaitsIsOnTheScreenBeforeT
 // rest of its line: each is written out, as in the tool's trace.
 TEST_F(ExchangeLogWindowTest, ControlsFromOutsideAreWrittenOutAsInTheToolsTrace) {
   LogRun run(ports);
+  const std::string path =
+      "/tmp/pa\x1b]0;X\an\xe2\x80\xae"
+      "el";
   run.dialog.Log().Event(
-      "open /tmp/pa\x1b]0;X\an\xe2\x80\xae"
-      "el: 19200 baud 8E1");
+      {"порт " + path + " открыт: 19200 бод 8E1", "open " + path + ": 19200 baud 8E1"});
   EXPECT_EQ(Untimed(run.log.Lines()).back(),
-            QStringLiteral("- open /tmp/pa\\x1b]0;X\\x07n\\u202eel: 19200 baud 8E1"));
+            QStringLiteral("- порт /tmp/pa\\x1b]0;X\\x07n\\u202eel открыт: 19200 бод 8E1"));
 }
 
 TEST_F(ExchangeLogWindowTest, TheLastThousandLinesAreKeptOpenOrClosed) {
   LogRun run(ports);
   for (int i = 1; i <= 1005; ++i)
-    run.dialog.Log().Event("event " + std::to_string(i));
+    run.dialog.Log().Event(NumberedEvent(i));
   QStringList lines = Untimed(run.log.Lines());
   ASSERT_EQ(lines.size(), ExchangeLogWindow::kKeptLines);
-  EXPECT_EQ(lines.front(), QStringLiteral("- event 6"));
-  EXPECT_EQ(lines.back(), QStringLiteral("- event 1005"));
+  EXPECT_EQ(lines.front(), QStringLiteral("- событие 6"));
+  EXPECT_EQ(lines.back(), QStringLiteral("- событие 1005"));
 
   run.log.Open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
@@ -239,11 +248,11 @@ TEST_F(ExchangeLogWindowTest, TheLastThousandLinesAreKeptOpenOrClosed) {
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum()) << "opened at the newest line";
   for (int i = 1006; i <= 1010; ++i)
-    run.dialog.Log().Event("event " + std::to_string(i));
+    run.dialog.Log().Event(NumberedEvent(i));
   lines = Untimed(run.log.Lines());
   ASSERT_EQ(lines.size(), ExchangeLogWindow::kKeptLines);
-  EXPECT_EQ(lines.front(), QStringLiteral("- event 11"));
-  EXPECT_EQ(lines.back(), QStringLiteral("- event 1010"));
+  EXPECT_EQ(lines.front(), QStringLiteral("- событие 11"));
+  EXPECT_EQ(lines.back(), QStringLiteral("- событие 1010"));
   EXPECT_EQ(run.log.View().document()->blockCount(), ExchangeLogWindow::kKeptLines);
 }
 
@@ -253,24 +262,24 @@ TEST_F(ExchangeLogWindowTest, TheViewFollowsNewLinesUnlessTheUserHasScrolledUp) 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.log, kPatienceMs));
   QScrollBar* bar = run.log.View().verticalScrollBar();
   for (int i = 0; i < 200; ++i)
-    run.dialog.Log().Event("event " + std::to_string(i));
+    run.dialog.Log().Event(NumberedEvent(i));
   ASSERT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum()) << "at the newest line";
 
   bar->setValue(10);  // the user reads an older line
   const int maximumBefore = bar->maximum();
-  for (int i = 0; i < 50; ++i)
-    run.dialog.Log().Event("later event " + std::to_string(i));
+  for (int i = 200; i < 250; ++i)
+    run.dialog.Log().Event(NumberedEvent(i));
   EXPECT_GT(bar->maximum(), maximumBefore);
   EXPECT_EQ(bar->value(), 10) << "the line being read stays put";
 
   bar->setValue(bar->maximum());  // back at the bottom
-  run.dialog.Log().Event("newest");
+  run.dialog.Log().Event(NumberedEvent(250));
   EXPECT_EQ(bar->value(), bar->maximum());
 
   bar->setValue(10);  // scrolled up, and closed: opened again, it shows the newest line
   run.log.hide();
-  run.dialog.Log().Event("while closed");
+  run.dialog.Log().Event(NumberedEvent(251));
   run.log.Open();
   EXPECT_EQ(bar->value(), bar->maximum());
 }
@@ -278,11 +287,13 @@ TEST_F(ExchangeLogWindowTest, TheViewFollowsNewLinesUnlessTheUserHasScrolledUp) 
 TEST_F(ExchangeLogWindowTest, SaveWritesTheLinesShownAndAFailureSaysWhyAndKeepsThem) {
   QSettings settings(dir.filePath(QStringLiteral("tavik.conf")), QSettings::IniFormat);
   LogRun run(ports, &settings);
-  run.dialog.Log().Event("порт открыт");
-  run.dialog.Log().Sent(Hex("80 6E 01 00 49 A9"), "read request");
-  run.dialog.Log().Event("порт закрыт");
+  run.dialog.Log().Event({"порт открыт", "port opened"});
+  run.dialog.Log().Sent(Hex("80 6E 01 00 49 A9"), {"запрос чтения", "read request"});
+  run.dialog.Log().Event({"порт закрыт", "port closed"});
   const QStringList shown = run.log.Lines();
-  ASSERT_EQ(shown.size(), 3);
+  ASSERT_EQ(Untimed(shown), (QStringList{QStringLiteral("- порт открыт"),
+                                         QStringLiteral("> 80 6E 01 00 49 A9  запрос чтения"),
+                                         QStringLiteral("- порт закрыт")}));
   run.log.Open();
 
   std::vector<QString> suggested;
@@ -321,15 +332,15 @@ TEST_F(ExchangeLogWindowTest, SaveWritesTheLinesShownAndAFailureSaysWhyAndKeepsT
 
 TEST_F(ExchangeLogWindowTest, ClearEmptiesTheLogAndTheNextLinesStartIt) {
   LogRun run(ports);
-  run.dialog.Log().Event("before");
+  run.dialog.Log().Event(NumberedEvent(1));
   run.log.Open();
   QPushButton* clear = run.Button(QStringLiteral("Очистить"));
   ASSERT_NE(clear, nullptr);
   QTest::mouseClick(clear, Qt::LeftButton);
   EXPECT_TRUE(run.log.Lines().isEmpty());
   EXPECT_TRUE(run.log.View().toPlainText().isEmpty());
-  run.dialog.Log().Event("after");
-  EXPECT_EQ(Untimed(run.log.Lines()), QStringList{QStringLiteral("- after")});
+  run.dialog.Log().Event(NumberedEvent(2));
+  EXPECT_EQ(Untimed(run.log.Lines()), QStringList{QStringLiteral("- событие 2")});
 }
 
 TEST_F(ExchangeLogWindowTest, CtrlLAndTheMenuEntryOpenAndCloseItAndTheDialogKeepsTheFocus) {

@@ -5,14 +5,19 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "protocol/exchange_log.h"
+#include "protocol/exchange_words.h"
 #include "protocol/failure_detail.h"
 #include "protocol/frame.h"
 #include "protocol/frame_description.h"
@@ -68,15 +73,35 @@ std::string CrcText(const Bytes& frame) {
   return text;
 }
 
-TEST_F(TraceFormat, TimeDirectionUpperCaseHexThenTwoSpacesAndTheDecoding) {
-  EXPECT_EQ(FormatTraceEntry(
-                {kMorning, TraceEntry::Direction::kSent, Hex("80 6E 01 00 a9 49"), "read request"}),
-            "09:30:01.123 > 80 6E 01 00 A9 49  read request");
-  EXPECT_EQ(FormatTraceEntry({kMorning + milliseconds(7), TraceEntry::Direction::kReceived,
-                              Hex("06"), "1 byte"}),
-            "09:30:01.130 < 06  1 byte");
-  EXPECT_EQ(FormatTraceEntry({kMorning, TraceEntry::Direction::kEvent, {}, "close /dev/ttyUSB0"}),
-            "09:30:01.123 - close /dev/ttyUSB0");
+TEST_F(TraceFormat, TimeDirectionUpperCaseHexThenTwoSpacesAndTheDecodingInTheLanguageAsked) {
+  const struct {
+    TraceEntry entry;
+    std::string ru;
+    std::string en;
+  } cases[] = {
+      {{kMorning,
+        TraceEntry::Direction::kSent,
+        Hex("80 6E 01 00 a9 49"),
+        {"запрос чтения", "read request"}},
+       "09:30:01.123 > 80 6E 01 00 A9 49  запрос чтения",
+       "09:30:01.123 > 80 6E 01 00 A9 49  read request"},
+      {{kMorning + milliseconds(7),
+        TraceEntry::Direction::kReceived,
+        Hex("06"),
+        {"1 байт", "1 byte"}},
+       "09:30:01.130 < 06  1 байт",
+       "09:30:01.130 < 06  1 byte"},
+      {{kMorning,
+        TraceEntry::Direction::kEvent,
+        {},
+        {"порт /dev/ttyUSB0 закрыт", "close /dev/ttyUSB0"}},
+       "09:30:01.123 - порт /dev/ttyUSB0 закрыт",
+       "09:30:01.123 - close /dev/ttyUSB0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatTraceEntry(c.entry, Language::kRussian), c.ru);
+    EXPECT_EQ(FormatTraceEntry(c.entry, Language::kEnglish), c.en);
+  }
 }
 
 // A panel on a fake line: the exchange runs on the real sequences, the clock advances only by
@@ -85,14 +110,14 @@ class TracedExchange : public InUtc {
  protected:
   std::shared_ptr<testing::FakeLine> line = std::make_shared<testing::FakeLine>();
   testing::FakeClock clock;
-  int entries = 0;
-  ExchangeLog log{[this] { return kMorning + milliseconds(entries); }};
-  std::vector<std::string> lines;
+  std::vector<TraceEntry> entries;
+  ExchangeLog log{[this] { return kMorning + milliseconds(entries.size()); }};
+  std::vector<std::string> lines;  // tavik-cli's
 
   TracedExchange() {
     log.onEntry = [this](const TraceEntry& entry) {
-      lines.push_back(FormatTraceEntry(entry));
-      ++entries;
+      lines.push_back(FormatTraceEntry(entry, Language::kEnglish));
+      entries.push_back(entry);
     };
   }
   std::unique_ptr<SerialPort> Open() {
@@ -145,10 +170,11 @@ TEST_F(TracedExchange, WriteToASilentPanelEndsAtTheNamesFrame) {
 // refused after it opened says so after the wait.
 TEST_F(TracedExchange, WhatTheLineReportedFollowsTheWaitAndTheFailure) {
   static constexpr PortWords kServerWords{
-      {"Соединение оборвалось через %1.", "the connection ended after %1"},
-      "",
-      {"Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.",
-       "the server reported %1"}};
+      .failedUnderWait = {"Соединение оборвалось через %1.",
+                          {"соединение оборвалось через %1", "the connection ended after %1"}},
+      .lineNotReported = {},
+      .lineReported = {"Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.",
+                       {"сервер сообщил об ошибках %1", "the server reported %1"}}};
   const struct {
     const PortWords* words;
     LineReport report;
@@ -248,18 +274,203 @@ TEST_F(TracedExchange, AReplyThatIsTheFrameSentIsSaidToLookLikeAnEcho) {
   }
 }
 
+// The numbers of a text, in order: "ответ через 12 мс" and "reply after 12 ms" both hold 12.
+std::vector<std::string> Numbers(const std::string& text) {
+  std::vector<std::string> numbers;
+  std::string number;
+  for (const char c : text + ' ') {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      number += c;
+    } else if (!number.empty()) {
+      numbers.push_back(number);
+      number.clear();
+    }
+  }
+  return numbers;
+}
+
+// The Latin words of a Russian text that are no notation both languages write alike: the port's
+// name, hex numbers, "8E1", the modem lines, CRC, and the parity's letter.
+std::vector<std::string> LatinWords(std::string text, const std::string& portName) {
+  for (std::size_t at; (at = text.find(portName)) != std::string::npos;)
+    text.erase(at, portName.size());
+  static const std::regex kNotations("0x[0-9A-F]+|\\b\\d[NEO?]\\d\\b");
+  text = std::regex_replace(text, kNotations, " ");
+  static const std::set<std::string> kShared = {"DTR", "RTS", "CRC", "E"};
+  std::vector<std::string> words;
+  static const std::regex kLatin("[A-Za-z]+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kLatin);
+       it != std::sregex_iterator(); ++it) {
+    if (!kShared.contains(it->str()))
+      words.push_back(it->str());
+  }
+  return words;
+}
+
+// The window's log and tavik-cli's trace are the same entries: each line in Russian has the time,
+// the direction and the bytes of its English line, and the same numbers, and says all in Russian.
+TEST_F(TracedExchange, EachRussianLineIsItsEnglishLineInRussian) {
+  const std::string kPort = "/dev/ttyUSB0";
+  const Bytes request = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
+  const Bytes reply = BuildFrame(kFunctionLayoutRead, Hex("0A 00 05 00 03 00 00"));
+  Bytes badCrc = reply;
+  badCrc.back() ^= 0xFF;
+  const auto read = [this] {
+    auto port = Open();
+    Bytes tx, rx;
+    RequestLayout(*port, clock, tx, rx);
+  };
+  const auto answer = [](Bytes bytes) {
+    return [bytes](testing::FakeLine& l, const Bytes&) { l.Queue(bytes); };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::vector<std::string> saysRu;  // lines it leaves in the window, without their time
+  } cases[] = {
+      {"a read answered, after bytes from before",
+       [&] {
+         line->Queue(Hex("15 15"));
+         line->onWrite = answer(reply);
+         read();
+       },
+       {"- порт /dev/ttyUSB0 открыт: 19200 бод 8E1, DTR вкл., RTS вкл.",
+        "< 15 15  отброшено до кадра: 2 байта", "> 80 6E 01 00 49 A9  запрос чтения",
+        "< " + testing::HexLine(reply) + "  ответ на чтение, данные 7 байт", "- ответ через 12 мс",
+        "- порт /dev/ttyUSB0 закрыт"}},
+      {"a write to a silent panel",
+       [&] {
+         auto port = Open();
+         Bytes tx, rx;
+         const PanelLayout layout{
+             .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
+         const WriteOutcome outcome = WriteLayout(*port, clock, layout, tx, rx);
+         log.Event(InBoth(ExchangeEndWords(WriteExchangeEnd(outcome))));
+       },
+       {"- нет ответа за 6000 мс", "- запись завершена: нет ответа на кадр названий"}},
+      {"a reply that is no frame",
+       [&] {
+         line->onWrite = answer(badCrc);
+         read();
+       },
+       {"< " + testing::HexLine(badCrc) + "  12 байт — неверный кадр: CRC 0x" + CrcText(badCrc) +
+        ", а не 0x" + CrcText(reply)}},
+      {"an echo",
+       [&] {
+         line->onWrite = answer(request);
+         read();
+       },
+       {"< 80 6E 01 00 49 A9  ответ на чтение, данные 1 байт; байт в байт посланный кадр: похоже "
+        "на эхо"}},
+      {"a pseudo-terminal's line",
+       [&] {
+         line->settings = LineSettings{.parity = 'N', .dtr = false, .rts = false};
+         Open();
+       },
+       {"- порт /dev/ttyUSB0 открыт: 19200 бод 8N1, DTR выкл., RTS выкл. (порт не принял: "
+        "чётность E, DTR вкл., RTS вкл.)"}},
+      {"a line that reported errors",
+       [&] {
+         line->lineReport = {.parity = true, .framing = true};
+         read();
+       },
+       {"- нет ответа за 12000 мс", "- линия сообщила об ошибках чётности и кадра"}},
+      {"a port that failed",
+       [&] {
+         line->onWrite = [](testing::FakeLine& l, const Bytes&) { l.failed = true; };
+         read();
+       },
+       {"- порт отказал через 6 мс"}},
+      {"a port refused after it opened",
+       [&] {
+         line->refusedAfterOpening = OpenFailure{OpenCause::kBusy, "Порт занят."};
+         read();
+       },
+       {"- порт /dev/ttyUSB0 отвергнут после открытия: Порт занят."}},
+      {"a port that did not open",
+       [&] {
+         testing::FakePorts none;
+         OpenFailure failure;
+         OpenTracedPort(none, kPort, log, failure);
+       },
+       {"- порт /dev/ttyUSB0 не открылся: " + SerialFailure(SerialCause::kNotPresent).words}},
+      {"every exchange's end",
+       [&] {
+         for (const ExchangeEnd end :
+              {ExchangeEnd::kWriteAnswered, ExchangeEnd::kWriteNamesUnanswered,
+               ExchangeEnd::kWriteUnitsUnanswered, ExchangeEnd::kWriteCancelled,
+               ExchangeEnd::kReadCancelled, ExchangeEnd::kReadUnanswered, ExchangeEnd::kReadDecoded,
+               ExchangeEnd::kReadNotAReply, ExchangeEnd::kReadTaken, ExchangeEnd::kCheckCancelled,
+               ExchangeEnd::kCheckUnanswered, ExchangeEnd::kCheckNotAReply,
+               ExchangeEnd::kCheckHoldsLayout, ExchangeEnd::kCheckDiffers})
+           log.Event(InBoth(ExchangeEndWords(end), {"3"}));
+       },
+       {"- чтение завершено: макет загружен в окно",
+        "- проверка завершена: макет в панели отличается от записанного, различий: 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *line = testing::FakeLine{};
+    entries.clear();
+    c.run();
+    std::vector<std::string> untimed;
+    for (const TraceEntry& entry : entries) {
+      const std::string ru = FormatTraceEntry(entry, Language::kRussian);
+      const std::string en = FormatTraceEntry(entry, Language::kEnglish);
+      SCOPED_TRACE(en);
+      ASSERT_FALSE(entry.text.ru.empty());
+      ASSERT_FALSE(entry.text.en.empty());
+      EXPECT_NE(entry.text.ru, entry.text.en);
+      ASSERT_TRUE(ru.ends_with(entry.text.ru));
+      ASSERT_TRUE(en.ends_with(entry.text.en));
+      EXPECT_EQ(ru.substr(0, ru.size() - entry.text.ru.size()),
+                en.substr(0, en.size() - entry.text.en.size()))
+          << "the time, the direction and the bytes";
+      EXPECT_EQ(Numbers(entry.text.ru), Numbers(entry.text.en));
+      EXPECT_EQ(LatinWords(entry.text.ru, kPort), std::vector<std::string>{}) << ru;
+      untimed.push_back(ru.substr(13));
+    }
+    std::string all;
+    for (const std::string& ruLine : untimed)
+      all += ruLine + '\n';
+    for (const std::string& said : c.saysRu) {
+      EXPECT_NE(std::find(untimed.begin(), untimed.end(), said), untimed.end())
+          << said << "\nnot among:\n"
+          << all;
+    }
+  }
+}
+
+// What a description says, in the window's Russian and the tools' English.
+struct Described {
+  std::string ru;
+  std::string en;
+};
+
 TEST(FrameDescription, SaysWhatEachFrameSentIs) {
   const PanelLayout layout{
       .converter = kPellanPosition, .time = 5, .screens = 1, .lines = 3, .codes = {}};
-  EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionLayoutRead, Hex("00"))), "read request");
-  const Bytes names = BuildFrame(kFunctionLayoutWrite, NamesPayload(layout));
-  EXPECT_EQ(DescribeSentFrame(names),
-            "names frame, payload " + std::to_string(names[2]) + " bytes");
-  const Bytes units = BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout));
-  EXPECT_EQ(DescribeSentFrame(units),
-            "units frame, payload " + std::to_string(units[2]) + " bytes");
-  EXPECT_EQ(DescribeSentFrame(BuildFrame(kFunctionDisplayTest, TestPayload(0x90, {0, 1}))),
-            "display-test frame, payload 160 bytes");
+  const struct {
+    Bytes frame;
+    Described said;
+  } cases[] = {
+      {BuildFrame(kFunctionLayoutRead, Hex("00")), {"запрос чтения", "read request"}},
+      {BuildFrame(kFunctionLayoutWrite, NamesPayload(layout)),
+       {"кадр названий, данные 23 байта", "names frame, payload 23 bytes"}},
+      {BuildFrame(kFunctionLayoutWrite, UnitsPayload(layout)),
+       {"кадр единиц, данные 7 байт", "units frame, payload 7 bytes"}},
+      {BuildFrame(kFunctionLayoutWrite, Hex("03 01")),
+       {"кадр записи макета, данные 2 байта", "layout write frame, payload 2 bytes"}},
+      {BuildFrame(kFunctionDisplayTest, TestPayload(0x90, {0, 1})),
+       {"кадр теста индикации, данные 160 байт", "display-test frame, payload 160 bytes"}},
+      {BuildFrame(0x05, Hex("01")),
+       {"кадр функции 0x05, данные 1 байт", "frame of function 0x05, payload 1 byte"}},
+      {Hex("80 6E 01"), {"кадр, 3 байта", "frame, 3 bytes"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeSentFrame(c.frame, Language::kRussian), c.said.ru);
+    EXPECT_EQ(DescribeSentFrame(c.frame, Language::kEnglish), c.said.en);
+  }
 }
 
 TEST(FrameDescription, SaysWhetherAReplyIsAWellFormedFrameAndIfNotWhy) {
@@ -268,31 +479,54 @@ TEST(FrameDescription, SaysWhetherAReplyIsAWellFormedFrameAndIfNotWhy) {
   badCrc.back() ^= 0xFF;
   Bytes badAddress = reply;
   badAddress[0] = 0x81;
+  const std::string crcs[] = {"0x" + CrcText(badCrc), "0x" + CrcText(reply)};
   const struct {
     Bytes bytes;
-    std::string said;
+    Described said;
   } cases[] = {
-      {reply, "read reply, payload 7 bytes"},
-      {BuildFrame(kFunctionLayoutWrite, Hex("06")), "write reply, payload 1 byte"},
-      {BuildFrame(0x10, {}), "reply of function 0x10, payload 0 bytes"},
-      {Hex("06"), "1 byte, not a well-formed frame: too short for a frame"},
-      {badAddress, "12 bytes, not a well-formed frame: address 0x81, not 0x80"},
+      {reply, {"ответ на чтение, данные 7 байт", "read reply, payload 7 bytes"}},
+      {BuildFrame(kFunctionLayoutWrite, Hex("06")),
+       {"ответ на запись, данные 1 байт", "write reply, payload 1 byte"}},
+      {BuildFrame(0x10, {}),
+       {"ответ функции 0x10, данные 0 байт", "reply of function 0x10, payload 0 bytes"}},
+      {Hex("06"),
+       {"1 байт — неверный кадр: слишком короткий",
+        "1 byte, not a well-formed frame: too short for a frame"}},
+      {badAddress,
+       {"12 байт — неверный кадр: адрес 0x81, а не 0x80",
+        "12 bytes, not a well-formed frame: address 0x81, not 0x80"}},
       {Bytes(reply.begin(), reply.end() - 1),
-       "11 bytes, not a well-formed frame: its length byte announces 12 bytes"},
+       {"11 байт — неверный кадр: байт длины объявляет 12 байт",
+        "11 bytes, not a well-formed frame: its length byte announces 12 bytes"}},
       {badCrc,
-       "12 bytes, not a well-formed frame: CRC 0x" + CrcText(badCrc) + ", not 0x" + CrcText(reply)},
+       {"12 байт — неверный кадр: CRC " + crcs[0] + ", а не " + crcs[1],
+        "12 bytes, not a well-formed frame: CRC " + crcs[0] + ", not " + crcs[1]}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DescribeReply(c.bytes), c.said);
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeReply(c.bytes, Language::kRussian), c.said.ru);
+    EXPECT_EQ(DescribeReply(c.bytes, Language::kEnglish), c.said.en);
+  }
 }
 
 TEST(FrameDescription, NamesTheSettingsAPortRefused) {
-  EXPECT_EQ(DescribeSettings({}), "19200 baud 8E1, DTR on, RTS on");
-  // A pseudo-terminal: no parity, no modem lines.
-  EXPECT_EQ(DescribeSettings({.parity = 'N', .dtr = false, .rts = false}),
-            "19200 baud 8N1, DTR off, RTS off (refused: even parity, DTR on, RTS on)");
-  EXPECT_EQ(DescribeSettings({.baud = 9600, .stopBits = 2}),
-            "9600 baud 8E2, DTR on, RTS on (refused: 19200 baud, 1 stop bit)");
+  const struct {
+    LineSettings accepted;
+    Described said;
+  } cases[] = {
+      {{}, {"19200 бод 8E1, DTR вкл., RTS вкл.", "19200 baud 8E1, DTR on, RTS on"}},
+      // A pseudo-terminal: no parity, no modem lines.
+      {{.parity = 'N', .dtr = false, .rts = false},
+       {"19200 бод 8N1, DTR выкл., RTS выкл. (порт не принял: чётность E, DTR вкл., RTS вкл.)",
+        "19200 baud 8N1, DTR off, RTS off (refused: even parity, DTR on, RTS on)"}},
+      {{.baud = 9600, .dataBits = 7, .stopBits = 2},
+       {"9600 бод 7E2, DTR вкл., RTS вкл. (порт не принял: 19200 бод, 8 бит данных, 1 стоповый "
+        "бит)",
+        "9600 baud 7E2, DTR on, RTS on (refused: 19200 baud, 8 data bits, 1 stop bit)"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DescribeSettings(c.accepted, Language::kRussian), c.said.ru);
+    EXPECT_EQ(DescribeSettings(c.accepted, Language::kEnglish), c.said.en);
+  }
 }
 
 TEST(FailureDetail, SaysWhatTheLastWaitSaw) {

@@ -269,7 +269,9 @@ TEST(WaitReply, BytesThatNeverPauseForTheSilenceEndTheWaitAtItsLimit) {
 // taken: the next wait reports only what came since.
 TEST(WaitReply, TellsWhatTheLineReportedDuringTheWait) {
   static constexpr PortWords kOwnWords{
-      {"", ""}, "", {"Линия сообщила об ошибках %1.", "the line said %1"}};
+      .failedUnderWait = {},
+      .lineNotReported = {},
+      .lineReported = {"Линия сообщила об ошибках %1.", {"линия сказала: %1", "the line said %1"}}};
   auto line = std::make_shared<FakeLine>();
   line->wording = &kOwnWords;
   FakePort port(line);
@@ -280,12 +282,17 @@ TEST(WaitReply, TellsWhatTheLineReportedDuringTheWait) {
   EXPECT_EQ(WaitReply(port, clock, 10, rx), WaitResult::kTimeout);
   ASSERT_EQ(line->waitEnds.size(), 2u);
   EXPECT_EQ(line->waitEnds[0].line, (LineReport{.parity = true, .lineBreak = true}));
-  EXPECT_EQ(line->waitEnds[0].lineWords.ru, kOwnWords.lineReported.ru);
+  EXPECT_EQ(line->waitEnds[0].lineWords.message, kOwnWords.lineReported.message);
+  EXPECT_EQ(line->waitEnds[0].lineWords.trace.ru, kOwnWords.lineReported.trace.ru);
+  EXPECT_EQ(line->waitEnds[0].lineWords.trace.en, kOwnWords.lineReported.trace.en);
   EXPECT_FALSE(line->waitEnds[1].line.Any());
 }
 
 TEST(WaitReply, APortThatFailsIsToldInItsOwnWords) {
-  static constexpr PortWords kOwnWords{{"Линия пропала через %1.", "the line went after %1"}, ""};
+  static constexpr PortWords kOwnWords{
+      .failedUnderWait = {"Линия пропала через %1.",
+                          {"линия пропала через %1", "the line went after %1"}},
+      .lineNotReported = {}};
   auto line = std::make_shared<FakeLine>();
   line->wording = &kOwnWords;
   line->onPoll = [](FakeLine& l) { l.failed = l.polls == 3; };
@@ -297,8 +304,9 @@ TEST(WaitReply, APortThatFailsIsToldInItsOwnWords) {
   }
   ASSERT_EQ(line->waitEnds.size(), 1u);
   EXPECT_EQ(line->waitEnds[0].kind, WaitEnd::Kind::kPortFailed);
-  EXPECT_EQ(line->waitEnds[0].failedWords.ru, kOwnWords.failedUnderWait.ru);
-  EXPECT_EQ(line->waitEnds[0].failedWords.en, kOwnWords.failedUnderWait.en);
+  EXPECT_EQ(line->waitEnds[0].failedWords.message, kOwnWords.failedUnderWait.message);
+  EXPECT_EQ(line->waitEnds[0].failedWords.trace.ru, kOwnWords.failedUnderWait.trace.ru);
+  EXPECT_EQ(line->waitEnds[0].failedWords.trace.en, kOwnWords.failedUnderWait.trace.en);
 }
 
 TEST(WaitReply, EveryPollWaitsMoreThanFiveTicksAcrossTheWrapAround) {

@@ -26,8 +26,10 @@ using testing::CauseName;
 using testing::FakeLine;
 using testing::FakePort;
 
-constexpr PortWords kLoopWords{{"Петля разомкнулась через %1.", "the loop opened after %1"},
-                               "the loop's own line"};
+constexpr PortWords kLoopWords{
+    .failedUnderWait = {"Петля разомкнулась через %1.",
+                        {"петля разомкнулась через %1", "the loop opened after %1"}},
+    .lineNotReported = {"линия самой петли", "the loop's own line"}};
 
 // A transport of loop:// names; loop://busy is taken by another client.
 class LoopTransport final : public Transport {
@@ -116,10 +118,12 @@ TEST_F(AllPortsWithALoop, TakesItsOwnNamesAndLeavesTheOthersTheirs) {
 TEST_F(AllPortsWithALoop, TheProtocolRunsOnItAndTellsItsFailureInItsWords) {
   loop_->line->onWrite = [](FakeLine& line, const Bytes&) { line.failed = true; };
   ExchangeLog log([] { return std::chrono::system_clock::time_point{}; });
-  std::vector<std::string> events;
-  log.onEntry = [&events](const TraceEntry& entry) {
-    if (entry.direction == TraceEntry::Direction::kEvent)
-      events.push_back(entry.text);
+  std::vector<std::string> events, eventsRu;
+  log.onEntry = [&](const TraceEntry& entry) {
+    if (entry.direction != TraceEntry::Direction::kEvent)
+      return;
+    events.push_back(entry.text.en);
+    eventsRu.push_back(entry.text.ru);
   };
   OpenFailure failure;
   {
@@ -130,7 +134,8 @@ TEST_F(AllPortsWithALoop, TheProtocolRunsOnItAndTellsItsFailureInItsWords) {
     EXPECT_EQ(loop_->line->writes.size(), 1u);
   }
   ASSERT_TRUE(log.LastWait());
-  EXPECT_EQ(FillIn(log.LastWait()->failedWords.ru, {"6 мс"}), "Петля разомкнулась через 6 мс.");
+  EXPECT_EQ(FillIn(log.LastWait()->failedWords.message, {"6 мс"}),
+            "Петля разомкнулась через 6 мс.");
   EXPECT_FALSE(OpenTracedPort(ports_, "loop://busy", log, failure));
   EXPECT_EQ(events, (std::vector<std::string>{
                         "open loop://a: the loop's own line",
@@ -138,6 +143,12 @@ TEST_F(AllPortsWithALoop, TheProtocolRunsOnItAndTellsItsFailureInItsWords) {
                         "close loop://a",
                         "open loop://busy failed: Петля занята другим клиентом.",
                     }));
+  EXPECT_EQ(eventsRu, (std::vector<std::string>{
+                          "порт loop://a открыт: линия самой петли",
+                          "петля разомкнулась через 6 мс",
+                          "порт loop://a закрыт",
+                          "порт loop://busy не открылся: Петля занята другим клиентом.",
+                      }));
 }
 
 TEST(PortProviders, ANameNoTransportOwnsIsNeitherListedNorOpened) {

@@ -74,18 +74,20 @@ static_assert(std::size(kNameProblems) ==
 constexpr std::string_view kRfc2217Description = "RFC 2217 port on %1";
 constexpr std::string_view kSocketDescription = "TCP port on %1";
 
-constexpr Words kConnectionEnded = {
+constexpr WaitWords kConnectionEnded = {
     "Соединение с сервером оборвалось через %1 ожидания: сервер закрыл его или сеть стала "
     "недоступна.",
-    "the connection ended after %1"};
-constexpr Words kServerReported = {
-    "Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.", "the server reported %1"};
+    {"соединение с сервером оборвалось через %1", "the connection ended after %1"}};
+constexpr WaitWords kServerReported = {
+    "Сервер сообщил об ошибках %1: проверьте скорость и чётность линии.",
+    {"сервер сообщил об ошибках %1", "the server reported %1"}};
 constexpr PortWords kRfc2217Words{
-    .failedUnderWait = kConnectionEnded, .lineNotReported = "", .lineReported = kServerReported};
+    .failedUnderWait = kConnectionEnded, .lineNotReported = {}, .lineReported = kServerReported};
 // socket://: the server sets the line from its own configuration, and nothing of it can be
 // learnt over the connection.
-constexpr PortWords kSocketWords{.failedUnderWait = kConnectionEnded,
-                                 .lineNotReported = "the line as the server sets it"};
+constexpr PortWords kSocketWords{
+    .failedUnderWait = kConnectionEnded,
+    .lineNotReported = {"линию настраивает сервер", "the line as the server sets it"}};
 
 // The system's reasons that a connection or a lookup meets, in Russian; any other is named by
 // its symbol (ECONNABORTED), which a technician can look up.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every word a network port says of itself: why a name is none, why a connection failed or was
 // refused, how a connection failed under a wait, and what a port without line settings runs
-// with. Russian as the window and tavik-cli both show them under "Ошибка открытия порта"; UTF-8.
+// with. Russian as the window and tavik-cli both show them under "Ошибка открытия порта"; the
+// exchange trace's in its two languages; UTF-8.
 #pragma once
 
 #include <cstdint>

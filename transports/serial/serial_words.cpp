@@ -49,8 +49,8 @@ constexpr std::string_view kLockFileFaults[] = {
 
 constexpr PortWords kPortWords{
     .failedUnderWait = {"Порт отказал через %1 ожидания: проверьте, подключён ли преобразователь.",
-                        "the port failed after %1"},
-    .lineNotReported = "",
+                        {"порт отказал через %1", "the port failed after %1"}},
+    .lineNotReported = {},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every word a serial port says of itself: why it did not open, who holds it, what is wrong with
 // its lock file, and how it failed under a wait. Russian, as the window and tavik-cli both show
-// them under "Ошибка открытия порта"; UTF-8.
+// them under "Ошибка открытия порта"; the exchange trace's in its two languages; UTF-8.
 #pragma once
 
 #include <string>
