@@ -59,9 +59,9 @@ ExchangeEnd WriteExchangeEnd(WriteOutcome outcome) {
   return ExchangeEnd::kWriteCancelled;  // not reached: every outcome is handled above
 }
 
-bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx) {
+bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx, int limit) {
   Send(port, kFunctionLayoutRead, ReadRequestPayload(), tx);
-  return WaitReply(port, clock, kReadReplyLimit, rx) == WaitResult::kReply;
+  return WaitReply(port, clock, limit, rx) == WaitResult::kReply;
 }
 
 void SendTestFrame(SerialPort& port, Clock& clock, std::uint8_t pattern, TestCounter counter,

@@ -32,9 +32,10 @@ WriteOutcome WriteLayout(SerialPort& port, Clock& clock, const PanelLayout& layo
 // How a write ended, for the exchange trace.
 ExchangeEnd WriteExchangeEnd(WriteOutcome outcome);
 
-// Sends the read request and waits for the reply; true when `rx` holds one (false also when the
-// clock was cancelled: ask the clock).
-bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx);
+// Sends the read request and waits for the reply, `limit` empty polls at most; true when `rx`
+// holds one (false also when the clock was cancelled: ask the clock).
+bool RequestLayout(SerialPort& port, Clock& clock, Bytes& tx, Bytes& rx,
+                   int limit = kReadReplyLimit);
 
 // Sends one display-test frame and pauses until it has left the port.
 void SendTestFrame(SerialPort& port, Clock& clock, std::uint8_t pattern, TestCounter counter,

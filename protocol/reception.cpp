@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/reception.h"
 
+#include <algorithm>
+
 #include "protocol/frame.h"
 
 namespace tavik {
@@ -109,6 +111,10 @@ WaitResult Collect(SerialPort& port, Clock& clock, int limit, Bytes& rx, WaitEnd
 }
 
 }  // namespace
+
+int ReplyLimitForMs(std::uint32_t ms) {
+  return static_cast<int>(std::max<std::uint32_t>(1, (ms + kLeastPollMs - 1) / kLeastPollMs));
+}
 
 WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx) {
   rx.clear();

@@ -20,4 +20,8 @@ enum class WaitResult { kReply, kTimeout, kCancelled };
 // how the wait ended, with what its line reported meanwhile.
 WaitResult WaitReply(SerialPort& port, Clock& clock, int limit, Bytes& rx);
 
+// The limit of empty polls that waits about `ms` for a reply to start: each poll lasts a little
+// more than 5 ms. At least one poll.
+int ReplyLimitForMs(std::uint32_t ms);
+
 }  // namespace tavik

@@ -132,6 +132,35 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
       "why), 5 the --trace file could not be written whole.");
 
+  ScanOptions scan;
+  auto* scanCommand =
+      app.add_subcommand("scan", "Find the panels: ask every port at once whether a panel answers");
+  scanCommand
+      ->add_option("PORT", scan.ports,
+                   "Ports to ask; every port 'tavik-cli ports' lists "
+                   "when none is named")
+      ->type_name("");
+  scanCommand->add_option("--jobs", scan.jobs, "Ask at most N ports at the same time")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024).description(""))
+      ->capture_default_str();
+  scanCommand->add_option("--wait", scan.waitMs, "Wait MS milliseconds for each port's answer")
+      ->type_name("MS")
+      ->check(CLI::Range(1, 60000).description(""))
+      ->capture_default_str();
+  scanCommand->add_flag("--json", scan.json, "Print the ports as one JSON array");
+  addTrace(scanCommand);
+  scanCommand->footer(
+      "Sends each port the layout read request and nothing else: it changes nothing on a panel.\n"
+      "A port another program holds is not touched. One line per port, in the order given:\n"
+      "the panel found (converter, time, screens and lines, the first screen's names), silent,\n"
+      "an answer that is no panel's, held by another program, or why it cannot be opened.\n"
+      "--json fields: port, status (panel, silent, not-a-panel, held, failed), converter,\n"
+      "family, time, screens, lines, names, holder, reason, bytes, milliseconds.\n"
+      "Exit codes: 0 a panel answered, 1 no panel answered, 2 bad argument, 3 no port could be\n"
+      "opened at all. Ctrl+C ends the scan within a second, every port closed, and prints\n"
+      "what was found so far.");
+
   // Set last: a command takes its parent's footer when it is added.
   app.footer(
       "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
@@ -165,6 +194,8 @@ int Run(const std::vector<std::string>& args, Context& context) {
     code = WriteCommand(write, context);
   } else if (readCommand->parsed()) {
     code = ReadCommand(read, context);
+  } else if (scanCommand->parsed()) {
+    code = ScanCommand(scan, context);
   } else {
     if (framesOption->count() > 0)
       test.frames = frames;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "port/clock.h"
+#include "port/parallel_ports.h"
 #include "port/serial_port.h"
 #include "protocol/exchange_log.h"
 
@@ -36,6 +37,8 @@ struct Context {
   int inDescriptor = -1;
   // Every port a command opens is traced into it; --trace prints what it receives.
   ExchangeLog log{};
+  // Threads on which the ports may be used, for the commands that work on several at once.
+  StartThread portThreads = PlainThreads();
 };
 
 // Runs one command line (without the program's name) and returns the exit code.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The five commands of tavik-cli, each returning its exit code.
+// The commands of tavik-cli, each returning its exit code.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "programs/cli/cli.h"
 
@@ -28,6 +31,13 @@ struct ReadOptions {
   std::string output;  // empty or "-" for standard output
 };
 
+struct ScanOptions {
+  std::vector<std::string> ports;  // every listed port when empty
+  std::size_t jobs = 16;
+  std::uint32_t waitMs = 1000;
+  bool json = false;
+};
+
 struct TestOptions {
   std::string port;
   std::optional<int> frames;  // until interrupted when not given
@@ -38,5 +48,6 @@ int WriteCommand(const WriteOptions& options, Context& context);
 int ShowCommand(const ShowOptions& options, Context& context);
 int ReadCommand(const ReadOptions& options, Context& context);
 int TestCommand(const TestOptions& options, Context& context);
+int ScanCommand(const ScanOptions& options, Context& context);  // programs/cli/scan_command.cpp
 
 }  // namespace tavik::cli

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port/parallel_ports.h"
 
+#include "port/stoppable_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tavik {
@@ -60,6 +63,28 @@ TEST(ForEachInParallel, StartsNothingOnceStopped) {
   // The two threads may each have taken one more index before they saw the stop.
   EXPECT_GE(done, 10);
   EXPECT_LE(done, 11);
+}
+
+// Work running apart from the window ends as soon as the window stops its clock: a pause in
+// progress on another thread wakes, and no new work starts.
+TEST(StoppableClock, StopWakesEveryPauseAndEndsTheWork) {
+  StoppableClock clock;
+  std::atomic<int> started{0};
+  std::thread stopper([&] {
+    while (started < 2)
+      std::this_thread::yield();
+    clock.Stop();
+  });
+  ForEachInParallel(
+      10, 2,
+      [&](std::size_t) {
+        ++started;
+        clock.Sleep(3'600'000);  // an hour, unless stopped
+      },
+      [&] { return clock.Cancelled(); });
+  stopper.join();
+  EXPECT_TRUE(clock.Cancelled());
+  EXPECT_EQ(started, 2);
 }
 
 }  // namespace
