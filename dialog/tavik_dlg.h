@@ -90,6 +90,8 @@ class CTavikDlg : public WindowEvents {
   void ClosePort();
   // The trace of every exchange: each port the dialog opens is traced into it.
   ExchangeLog& Log() { return exchangeLog_; }
+  // Where the dialog's ports come from, for the windows beside it that ask ports of their own.
+  PortProvider& Ports() { return ports_; }
 
   // Exchanges.
   void OnClickedWrite();

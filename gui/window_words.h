@@ -113,8 +113,38 @@ inline constexpr std::string_view kScreen = "Экран %1";
 inline constexpr std::string_view kOtherPort = "Другой порт…";
 // Offered while the chosen port is one added with kOtherPort.
 inline constexpr std::string_view kRemovePort = "Убрать из списка";
+inline constexpr std::string_view kFindPanels = "Найти табло…";
 // The exchange log's and the panel view's entries are their titles.
 }  // namespace menu
+
+// --- "Найти табло…": its window and its questions -----------------------------------------
+
+namespace scan {
+inline constexpr std::string_view kTitle = "Поиск табло";
+// %1 how many ports ("3 порта"), %2 the ports, one a line.
+inline constexpr std::string_view kAskToSend =
+    "Запрос чтения будет послан на %1:\n%2\n\n"
+    "Табло он не меняет, но если на какой-то из этих линий другое устройство, оно тоже его "
+    "получит. Искать табло?";
+inline constexpr std::string_view kFind = "Искать";
+inline constexpr std::string_view kNoPorts =
+    "Искать табло негде: в списке нет ни одного порта.\n"
+    "Подключите преобразователь или добавьте порт командой «Другой порт…».";
+inline constexpr std::string_view kPortColumn = "Порт";
+inline constexpr std::string_view kAnswerColumn = "Ответ";
+inline constexpr std::string_view kAsking = "опрашивается…";
+inline constexpr std::string_view kNotAsked = "не опрошен: поиск отменён";
+// %1 ports answered, %2 all, %3 panels found ("1 табло").
+inline constexpr std::string_view kProgress = "Опрошено %1 из %2, найдено табло: %3";
+inline constexpr std::string_view kDone = "Поиск окончен: опрошено %1 из %2, найдено табло: %3";
+inline constexpr std::string_view kChoose = "Выбрать";
+inline constexpr std::string_view kClose = "Закрыть";
+inline constexpr std::string_view kRowsName = "Порты и их ответы";
+// %1 the port.
+inline constexpr std::string_view kAskToRead = "Порт %1 выбран.\nПрочитать раскладку табло?";
+inline constexpr std::string_view kRead = "Прочитать";
+inline constexpr std::string_view kDontRead = "Не читать";
+}  // namespace scan
 
 // --- Message boxes: the questions, the windows' own failures, the buttons ---------------------
 

@@ -50,6 +50,32 @@ DialogLayoutFiles::~DialogLayoutFiles() {
   window_.SetEventSink(nullptr);
 }
 
+namespace {
+
+// The search for panels asks the port list's ports, as the list shows them when opened.
+PanelScanServices ScanServices(CTavikDlg& dialog, QtWindow& window) {
+  return {
+      .ports = dialog.Ports(),
+      .threads = PortThreads(),
+      .portsToAsk =
+          [&dialog, &window] {
+            dialog.OnDropdownPort();
+            std::vector<std::string> ports;
+            for (int item = 1; item < window.GetCount(res::kPortList); ++item)
+              ports.push_back(window.GetPortName(res::kPortList, item).utf8());
+            return ports;
+          },
+      .choose =
+          [&dialog](const std::string& port) {
+            if (!dialog.ChoosePort(PortName(port)))
+              dialog.ChooseOtherPort(PortName(port));
+          },
+      .read = [&dialog] { dialog.OnClickedRead(); },
+  };
+}
+
+}  // namespace
+
 DialogWindows::DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
                              AddedPorts addedPorts)
     : layoutFiles_(dialog, window, settings),
@@ -58,7 +84,8 @@ DialogWindows::DialogWindows(CTavikDlg& dialog, QtWindow& window, const Settings
       panelView_(
           window.Dialog(), [&dialog] { return dialog.ShownLayout(); },
           [this](int screen) { layoutFiles_.shortcuts().ClickScreen(screen); },
-          settings.Settings()) {
+          settings.Settings()),
+      panelScan_(window.Dialog(), ScanServices(dialog, window)) {
   panelView_.fileName = [this] { return layoutFiles_.actions().Title().FileName(); };
   layoutFiles_.actions().afterEachEvent = [this] { panelView_.Follow(); };
 }

@@ -14,6 +14,7 @@
 #include "dialog/layout_files.h"
 #include "gui/exchange_log_window.h"
 #include "gui/layout_file_actions.h"
+#include "gui/panel_scan_window.h"
 #include "gui/panel_view_window.h"
 #include "gui/port_choice.h"
 #include "gui/settings_file.h"
@@ -53,8 +54,8 @@ class DialogLayoutFiles final {
 
 // Every window the program puts on and beside the dialog's, each that keeps something lent the one
 // settings file the application owns: the layout files and keys, the port choice, the exchange
-// log and the view of the panel, which follows every event. Made before the dialog fills its
-// lists, since the ports added in earlier runs join the port list at once.
+// log and the view of the panel, which follows every event, and the search for panels. Made before
+// the dialog fills its lists, since the ports added in earlier runs join the port list at once.
 class DialogWindows final {
  public:
   DialogWindows(CTavikDlg& dialog, QtWindow& window, const SettingsFile& settings,
@@ -67,6 +68,7 @@ class DialogWindows final {
   PortChoice& portChoice() { return portChoice_; }
   ExchangeLogWindow& exchangeLog() { return exchangeLog_; }
   PanelViewWindow& panelView() { return panelView_; }
+  PanelScanWindow& panelScan() { return panelScan_; }
 
   // At the end of the run: the port chosen, and whether the windows beside the dialog were open
   // and where.
@@ -78,6 +80,8 @@ class DialogWindows final {
   // Made after the dialog and gone before it: it takes the entries of the dialog's log.
   ExchangeLogWindow exchangeLog_;
   PanelViewWindow panelView_;
+  // Its threads are waited for before the dialog goes.
+  PanelScanWindow panelScan_;
 };
 
 struct StartOptions {

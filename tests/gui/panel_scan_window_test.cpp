@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Найти табло…" wired as the program wires it: the key asks before anything is sent, the window
+// fills in as the ports answer while the dialog stays live, a found panel is chosen in the dialog
+// and read, and "Отмена" lets every port go at once.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "dialog_template/control_ids.h"
+#include "layout/catalogue.h"
+#include "layout/layout_store.h"
+#include "protocol/frame.h"
+#include "tests/gui/program_windows.h"
+#include "tests/support/hex.h"
+
+namespace tavik {
+namespace {
+
+using testing::FakeLine;
+using testing::Hex;
+
+// A battery converter's panel: 5 s, one screen of three lines.
+const Bytes kReadReply = BuildFrame(kFunctionLayoutRead, Hex("02 05 00 03 00 01 00 02 00 03"));
+
+struct ScanFixture : ::testing::Test {
+  QTemporaryDir dir;
+  SettingsFile settings{dir.filePath(QStringLiteral("tavik.conf"))};
+  std::unique_ptr<testing::ProgramWindows> program;
+  std::shared_ptr<FakeLine> panel, silent;
+  QStringList asked;  // the ports the question named
+
+  void SetUp() override {
+    ResetLayoutStore();
+    program = std::make_unique<testing::ProgramWindows>(settings);
+    silent = program->line;  // /dev/ttyS0 never answers
+    panel = program->ports.Add("/dev/ttyUSB3");
+    panel->onWrite = [](FakeLine& line, const Bytes& frame) {
+      if (frame.size() > 1 && frame[1] == kFunctionLayoutRead)
+        line.Queue(kReadReply);
+    };
+    program->ports.Add("/dev/ttyUSB9");
+    program->ports.Refuse("/dev/ttyUSB9");
+    PanelScanWindow& scan = program->windows.panelScan();
+    scan.waitMs = 200;
+    scan.confirm = [this](QWidget&, const QStringList& ports) {
+      asked = ports;
+      return true;
+    };
+  }
+
+  PanelScanWindow& Scan() { return program->windows.panelScan(); }
+  QString Answer(int row) { return Scan().Rows().topLevelItem(row)->text(1); }
+  bool WaitUntilDone() {
+    return QTest::qWaitFor([this] { return !Scan().Running(); }, 10'000);
+  }
+};
+
+TEST_F(ScanFixture, CtrlFAsksThenFindsThePanelChoosesItAndReadsIt) {
+  QTest::keyClick(&program->harness.qt().Dialog(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(asked, (QStringList{"/dev/ttyS0", "/dev/ttyUSB3", "/dev/ttyUSB9"}));
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_TRUE(Scan().isVisible());
+  EXPECT_EQ(Answer(0), QStringLiteral("молчит: нет ответа за 0,2 с"));
+  EXPECT_TRUE(Answer(1).startsWith(QStringLiteral("панель: Pellan, 5 с, 1 экран по 3 строки — ")))
+      << Answer(1).toStdString();
+  EXPECT_TRUE(Answer(2).startsWith(QStringLiteral("занят: "))) << Answer(2).toStdString();
+  // The read request alone went out, and every port was closed again.
+  for (const auto& line : {silent, panel}) {
+    ASSERT_EQ(line->writes.size(), 1u);
+    EXPECT_EQ(line->writes[0], Hex("80 6E 01 00 49 A9"));
+    EXPECT_FALSE(line->open);
+  }
+
+  // The found panel is the current row: choosing it picks its port and reads its layout.
+  EXPECT_EQ(Scan().Rows().currentItem()->text(0), QStringLiteral("/dev/ttyUSB3"));
+  ASSERT_TRUE(Scan().ChooseButton().isEnabled());
+  QString offered;
+  Scan().offerRead = [&offered](QWidget&, const QString& port) {
+    offered = port;
+    return true;
+  };
+  Scan().ChooseButton().click();
+  EXPECT_EQ(offered, QStringLiteral("/dev/ttyUSB3"));
+  QtWindow& window = program->harness.qt();
+  const int chosen = window.GetCurSel(res::kPortList);
+  ASSERT_GT(chosen, 0);
+  EXPECT_EQ(window.GetPortName(res::kPortList, chosen).utf8(), "/dev/ttyUSB3");
+  ASSERT_EQ(panel->writes.size(), 2u) << "the read after the scan's request";
+  EXPECT_EQ(program->dialog.ShownLayout().converter, kPellanPosition);
+  EXPECT_EQ(program->dialog.ShownLayout().time, 5);
+
+  // A row without a panel chooses nothing.
+  Scan().Rows().setCurrentItem(Scan().Rows().topLevelItem(0));
+  EXPECT_FALSE(Scan().ChooseButton().isEnabled());
+}
+
+TEST_F(ScanFixture, DecliningTheQuestionSendsNothing) {
+  Scan().confirm = [](QWidget&, const QStringList&) { return false; };
+  Scan().Find();
+  EXPECT_FALSE(Scan().Running());
+  EXPECT_FALSE(Scan().isVisible());
+  EXPECT_TRUE(silent->writes.empty());
+  EXPECT_TRUE(panel->writes.empty());
+}
+
+// While the ports are asked the dialog answers its own events, and "Отмена" lets them go at once.
+TEST_F(ScanFixture, CancelStopsEveryPortAtOnceAndTheDialogStaysLive) {
+  Scan().waitMs = 60'000;
+  Scan().Find();
+  ASSERT_TRUE(Scan().Running());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !silent->writes.empty(); }, 5'000));
+  // The dialog is not held up meanwhile: a screen key still switches its screen.
+  ASSERT_TRUE(program->harness.UserSelect(res::kPortList, 1));
+  Scan().CancelButton().click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Scan().Running(); }, 2'000));
+  EXPECT_EQ(Answer(0), QStringLiteral("не опрошен: поиск отменён"));
+  EXPECT_FALSE(silent->open);
+  EXPECT_EQ(Scan().CancelButton().text(), QStringLiteral("Закрыть"));
+}
+
+TEST_F(ScanFixture, NoPortToAskSaysSo) {
+  program->ports.Remove("/dev/ttyS0");
+  program->ports.Remove("/dev/ttyUSB3");
+  program->ports.Remove("/dev/ttyUSB9");
+  bool told = false;
+  Scan().tellNoPorts = [&told](QWidget&) { told = true; };
+  Scan().Find();
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+}  // namespace
+}  // namespace tavik
