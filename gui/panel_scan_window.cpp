@@ -9,10 +9,12 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/window_placement.h"
 #include "gui/window_words.h"
 #include "port/stoppable_clock.h"
 #include "protocol/port_probe_words.h"
@@ -25,6 +27,8 @@ namespace {
 
 // Each port is a line of its own; this many are asked together, as tavik-cli scan does.
 constexpr std::size_t kPortsAskedTogether = 16;
+// The window's width need not go below this to show a port and the start of its answer.
+constexpr int kNarrowest = 360;
 // Where a row keeps whether a panel answered on it.
 constexpr int kPanelRole = Qt::UserRole;
 
@@ -76,6 +80,7 @@ PanelScanWindow::PanelScanWindow(QWidget& dialog, PanelScanServices services)
       find_(new QAction(Q(words::menu::kFindPanels), &dialog)),
       progress_(new QLabel(this)),
       rows_(new QTreeWidget(this)),
+      detail_(new QLabel(this)),
       choose_(new QPushButton(Q(words::scan::kChoose), this)),
       cancel_(new QPushButton(Q(words::boxes::kCancel), this)) {
   setWindowTitle(Q(words::scan::kTitle));
@@ -86,6 +91,10 @@ PanelScanWindow::PanelScanWindow(QWidget& dialog, PanelScanServices services)
   rows_->setAllColumnsShowFocus(true);
   rows_->setAccessibleName(Q(words::scan::kRowsName));
   rows_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // An answer says why and what to do: the current row's is shown whole below the list.
+  detail_->setWordWrap(true);
+  detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  detail_->setAccessibleName(Q(words::scan::kAnswerColumn));
   progress_->setAccessibleName(Q(words::scan::kTitle));
   progress_->setBuddy(rows_);
   auto* buttons = new QDialogButtonBox(this);
@@ -95,6 +104,7 @@ PanelScanWindow::PanelScanWindow(QWidget& dialog, PanelScanServices services)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(progress_);
   layout->addWidget(rows_);
+  layout->addWidget(detail_);
   layout->addWidget(buttons);
   resize(640, 320);
 
@@ -155,6 +165,16 @@ void PanelScanWindow::Start(const std::vector<std::string>& ports) {
   cancel_->setText(Q(words::boxes::kCancel));
   UpdateButtons();
   TellProgress();
+  if (!placed_) {
+    // Beside the dialog, where it covers neither, as the windows beside the dialog open.
+    const QWidget& dialog = *parentWidget();
+    const QScreen* screen = dialog.screen();
+    const QRect frame = PlaceBeside(dialog.frameGeometry(), {}, size(), kNarrowest,
+                                    screen ? screen->availableGeometry() : QRect());
+    resize(frame.size().boundedTo(size()));
+    move(frame.topLeft());
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();
@@ -228,6 +248,8 @@ void PanelScanWindow::ChooseCurrent() {
   if (row == nullptr || !row->data(0, kPanelRole).toBool())
     return;
   const QString port = row->text(0);
+  // The dialog is where the chosen port and what is read from it show: this window steps aside.
+  hide();
   services_.choose(port.toStdString());
   if (offerRead(*parentWidget(), port))
     services_.read();
@@ -236,6 +258,7 @@ void PanelScanWindow::ChooseCurrent() {
 void PanelScanWindow::UpdateButtons() {
   const QTreeWidgetItem* row = rows_->currentItem();
   choose_->setEnabled(row != nullptr && row->data(0, kPanelRole).toBool());
+  detail_->setText(row != nullptr ? row->text(0) + QStringLiteral(": ") + row->text(1) : QString());
 }
 
 void PanelScanWindow::TellProgress() {

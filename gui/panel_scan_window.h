@@ -77,12 +77,14 @@ class PanelScanWindow final : public QDialog {
   QAction* find_;
   QLabel* progress_;
   QTreeWidget* rows_;
+  QLabel* detail_;  // the current row's answer, whole
   QPushButton* choose_;
   QPushButton* cancel_;
   std::vector<std::optional<ProbeResult>> results_;
   std::unique_ptr<StoppableClock> clock_;
   std::function<void()> join_;  // waits for the scan's threads
   bool running_ = false;
+  bool placed_ = false;  // beside the dialog, the first time it shows
 };
 
 }  // namespace tavik

@@ -85,6 +85,7 @@ TEST_F(ScanFixture, CtrlFAsksThenFindsThePanelChoosesItAndReadsIt) {
   };
   Scan().ChooseButton().click();
   EXPECT_EQ(offered, QStringLiteral("/dev/ttyUSB3"));
+  EXPECT_FALSE(Scan().isVisible()) << "it steps aside for the dialog";
   QtWindow& window = program->harness.qt();
   const int chosen = window.GetCurSel(res::kPortList);
   ASSERT_GT(chosen, 0);
