@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -112,9 +113,10 @@ TEST(CliScan, TellsEveryKindOfPortInTheOrderGiven) {
   ASSERT_TRUE(exclusiveHolder.holding());
   const std::string missing = FreshPath("missing").string();
 
-  const ToolEnd scan =
-      Cli({"scan", "--wait", "1000", answering->port(), silent->port(), noisy->port(),
-           chatty->port(), short_->port(), flocked->port(), exclusive->port(), missing});
+  const std::string trace = FreshPath("trace").string();
+  const ToolEnd scan = Cli({"scan", "--trace=" + trace, "--wait", "1000", answering->port(),
+                            silent->port(), noisy->port(), chatty->port(), short_->port(),
+                            flocked->port(), exclusive->port(), missing});
   EXPECT_EQ(scan.exitCode, 0) << scan.err;
   EXPECT_EQ(scan.err, "");
   std::vector<std::string> lines;
@@ -143,6 +145,18 @@ TEST(CliScan, TellsEveryKindOfPortInTheOrderGiven) {
   EXPECT_NE(lines[3].find("and bytes kept coming without a pause"), std::string::npos);
   EXPECT_NE(lines[5].find(std::to_string(flockHolder.pid())), std::string::npos)
       << "the holder is named with its process";
+
+  // Byte for byte, the read request is all the tool sent, once to each port that opened.
+  std::ifstream traced(trace);
+  std::size_t sent = 0;
+  for (std::string line; std::getline(traced, line);) {
+    if (line.size() > 13 && line[13] == '>') {
+      EXPECT_EQ(line.substr(13), "> 80 6E 01 00 49 A9  read request");
+      ++sent;
+    }
+  }
+  EXPECT_EQ(sent, 5u);
+  std::filesystem::remove(trace);
 
   // Each panel that was free got the read request alone; the held ones got nothing.
   const auto expectOneRead = [](const PanelProcess& panel, std::size_t before) {

@@ -4,18 +4,25 @@
 // and read, and "Отмена" lets every port go at once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "dialog_template/control_ids.h"
 #include "layout/catalogue.h"
 #include "layout/layout_store.h"
 #include "protocol/frame.h"
+#include "protocol/layout_exchange.h"
 #include "tests/gui/program_windows.h"
+#include "tests/gui/qt_harness.h"
 #include "tests/support/hex.h"
+#include "tests/support/layout_file_load.h"
+#include "tests/support/panel_process.h"
+#include "transports/all_ports.h"
 
 namespace tavik {
 namespace {
@@ -132,6 +139,67 @@ TEST_F(ScanFixture, NoPortToAskSaysSo) {
   Scan().Find();
   EXPECT_TRUE(told);
   EXPECT_TRUE(asked.isEmpty());
+}
+
+// The search as the program runs it, on real ports and threads: two virtual panels, one of them
+// silent, the found one chosen in the dialog and its layout read through the dialog's own port.
+TEST(PanelScanWindowOnRealPorts, FindsThePanelChoosesItAndReadsIt) {
+  ResetLayoutStore();
+  PanelProcess panel{TAVIK_PANEL_PATH, std::filesystem::temp_directory_path() /
+                                           ("tavik-scan-panel-" + std::to_string(::getpid()))};
+  PanelProcess silent{
+      TAVIK_PANEL_PATH,
+      std::filesystem::temp_directory_path() / ("tavik-scan-silent-" + std::to_string(::getpid())),
+      {"--silent"}};
+  ASSERT_TRUE(panel.started() && silent.started());
+  const PanelLayout written =
+      testing::LoadLayoutFile(std::string(TAVIK_EXAMPLES_DIR) + "/pellan.json");
+  testing::QtHarness harness;
+  AllPorts ports(harness.qt().WaitClock(), {silent.port(), panel.port()});
+  {
+    auto port = ports.Open(panel.port());
+    ASSERT_TRUE(port);
+    Bytes tx, rx;
+    ASSERT_EQ(WriteLayout(*port, SystemClock(), written, tx, rx), WriteOutcome::kOk);
+  }
+  CTavikDlg dialog({harness.qt(), ports, harness.qt().WaitClock(), "tavik"});
+  harness.qt().SetEventSink(&dialog);
+  dialog.OnInitDialog();
+
+  // The machine's own serial ports are left alone: only the panels' are asked.
+  PanelScanWindow scan(
+      harness.qt().Dialog(),
+      {.ports = ports,
+       .threads = PortThreads(),
+       .portsToAsk =
+           [&] {
+             return std::vector{silent.port(), panel.port()};
+           },
+       .choose = [&](const std::string& port) { dialog.ChoosePort(PortName(port)); },
+       .read = [&] { dialog.OnClickedRead(); }});
+  scan.confirm = [](QWidget&, const QStringList&) { return true; };
+  scan.offerRead = [](QWidget&, const QString&) { return true; };
+  scan.waitMs = 300;
+  scan.Find();
+  ASSERT_TRUE(QTest::qWaitFor([&scan] { return !scan.Running(); }, 10'000));
+  EXPECT_EQ(scan.Rows().topLevelItem(0)->text(1), QStringLiteral("молчит: нет ответа за 0,3 с"));
+  ASSERT_EQ(scan.Rows().currentItem(), scan.Rows().topLevelItem(1));
+  scan.ChooseCurrent();
+  const int chosen = harness.qt().GetCurSel(res::kPortList);
+  ASSERT_GT(chosen, 0);
+  EXPECT_EQ(harness.qt().GetPortName(res::kPortList, chosen).utf8(), panel.port());
+  EXPECT_EQ(dialog.ShownLayout().converter, written.converter);
+  EXPECT_EQ(dialog.ShownLayout().time, written.time);
+  EXPECT_EQ(dialog.ShownLayout().lines, written.lines);
+  // The silent panel heard the read request and nothing else.
+  std::vector<std::string> heard;
+  for (const auto& line : silent.Log()) {
+    if (line.starts_with("<- "))
+      heard.push_back(line);
+  }
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard[0].starts_with("<- read request"));
+  ResetLayoutStore();
 }
 
 }  // namespace
