@@ -15,6 +15,16 @@ namespace {
 // window reads it.
 constexpr int kLinesWhenUnsaid = 8;
 
+// A reply that starts as a frame and stops short of the length it announces was cut by a pause in
+// its bytes (an adapter that hands them on in bursts, a busy machine): its rest is waited for this
+// long before it is judged as it stands.
+constexpr std::uint32_t kRestOfFrameMs = 100;
+
+bool CutShort(const Bytes& rx) {
+  return !rx.empty() && rx[0] == kFrameAddress &&
+         (rx.size() < 3 || rx.size() < rx[2] + kFrameOverhead);
+}
+
 // What came back, judged: a panel's read reply, or why it is none.
 void Judge(const Bytes& rx, ProbeResult& result) {
   result.bytes = rx.size();
@@ -22,7 +32,9 @@ void Judge(const Bytes& rx, ProbeResult& result) {
   if (!IsWholeFrame(rx)) {
     const bool framed = rx.size() >= kFrameOverhead && rx[0] == kFrameAddress &&
                         rx.size() == rx[2] + kFrameOverhead;
-    result.fault = framed ? ProbeResult::Fault::kBadCrc : ProbeResult::Fault::kNotAFrame;
+    result.fault = framed         ? ProbeResult::Fault::kBadCrc
+                   : CutShort(rx) ? ProbeResult::Fault::kCutShort
+                                  : ProbeResult::Fault::kNotAFrame;
     return;
   }
   if (rx[1] != kFunctionLayoutRead) {
@@ -62,6 +74,12 @@ ProbeResult ProbePort(PortProvider& ports, Clock& clock, const std::string& name
   }
   Bytes tx, rx;
   const bool answered = RequestLayout(*port, clock, tx, rx, ReplyLimitForMs(waitMs));
+  // Each round adds a byte at least, and a frame has at most 255.
+  for (Bytes rest; answered && CutShort(rx) && !clock.Cancelled();) {
+    if (WaitReply(*port, clock, ReplyLimitForMs(kRestOfFrameMs), rest) != WaitResult::kReply)
+      break;
+    rx.insert(rx.end(), rest.begin(), rest.end());
+  }
   if (clock.Cancelled()) {
     log.Event(InBoth(ExchangeEndWords(ExchangeEnd::kReadCancelled)));
     return finish();

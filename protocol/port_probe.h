@@ -30,7 +30,7 @@ struct ProbeResult {
     kInterrupted,  // the program was asked to end before the port was known
   };
   // What was wrong with an answer that is no panel's reply.
-  enum class Fault { kNotAFrame, kBadCrc, kNotARead, kUndecodable, kEndless };
+  enum class Fault { kNotAFrame, kBadCrc, kNotARead, kUndecodable, kEndless, kCutShort };
 
   std::string port;
   Status status = Status::kInterrupted;

@@ -38,6 +38,8 @@ Words FaultWords(Fault fault) {
       return {"кадр не ответ на чтение", "a frame that is no read reply"};
     case Fault::kUndecodable:
       return {"ответ на чтение не разбирается", "a read reply that cannot be taken apart"};
+    case Fault::kCutShort:
+      return {"кадр оборвался раньше объявленной длины", "a frame cut short of its length"};
     case Fault::kEndless:
       return {"и байты всё шли без паузы", "and bytes kept coming without a pause"};
   }

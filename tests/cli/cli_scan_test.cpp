@@ -131,7 +131,7 @@ TEST(CliScan, TellsEveryKindOfPortInTheOrderGiven) {
       {silent->port(), "silent: no answer within 1.0 s"},
       {noisy->port(), "not a panel: "},
       {chatty->port(), "not a panel: "},  // bytes without end
-      {short_->port(), "not a panel: 20 bytes came back, not a frame"},
+      {short_->port(), "not a panel: 20 bytes came back, a frame cut short of its length"},
       {flocked->port(), held},
       {exclusive->port(), held},
       {missing, "cannot be opened: "},

@@ -73,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(
                            Status::kNotAPanel, Fault::kNotARead}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A reply cut by a pause in its bytes (an adapter's burst, a busy machine) is waited out to its
+// announced end; one that never comes whole is judged as it stands.
+TEST(ProbePort, WaitsForTheRestOfAFrameCutShort) {
+  for (const bool restComes : {true, false}) {
+    SCOPED_TRACE(restComes ? "the rest comes" : "the rest never comes");
+    FakePorts ports;
+    FakeClock clock;
+    const auto line = ports.Add("/dev/ttyUSB0");
+    const std::size_t half = kReadReply.size() / 2;
+    line->onWrite = [&](FakeLine& l, const Bytes&) {
+      l.Queue(Bytes(kReadReply.begin(), kReadReply.begin() + static_cast<long>(half)));
+    };
+    int polls = 0;
+    line->onPoll = [&](FakeLine& l) {
+      if (++polls == 8 && restComes)
+        l.Queue(Bytes(kReadReply.begin() + static_cast<long>(half), kReadReply.end()));
+    };
+    ExchangeLog log;
+    const ProbeResult result = ProbePort(ports, clock, "/dev/ttyUSB0", 1000, log);
+    EXPECT_EQ(result.status, restComes ? Status::kPanel : Status::kNotAPanel);
+    EXPECT_EQ(result.bytes, restComes ? kReadReply.size() : half);
+    if (!restComes) {
+      EXPECT_EQ(result.fault, Fault::kCutShort);
+    }
+  }
+}
+
 // A silent port is given up after about the wait asked for, not the read's long one.
 TEST(ProbePort, GivesUpASilentPortAfterTheWaitAskedFor) {
   for (const std::uint32_t waitMs : {100u, 1000u}) {
