@@ -109,6 +109,16 @@ Bytes ReadRequestPayload() {
   return Bytes{0x00};
 }
 
+PanelLayout LayoutOfReply(const ReadReply& reply) {
+  PanelLayout layout;
+  layout.converter = ConverterOfFamily(reply.family).value_or(-1);
+  layout.time = reply.time;
+  layout.screens = reply.screens;
+  layout.lines = reply.codeLines;
+  layout.codes = reply.codes;
+  return layout;
+}
+
 DecodedReply DecodeReadReply(std::span<const std::uint8_t> bytes, int linesInForce) {
   if (bytes.size() < kReplyHeader)
     return {.problem = ReadProblem::kTooShort};

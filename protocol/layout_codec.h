@@ -68,6 +68,10 @@ struct DecodedReply {
   std::optional<ReadProblem> problem = std::nullopt;  // set otherwise
 };
 
+// The layout a reply holds, as a read takes it: the first converter of its family (-1 for a family
+// none has), its time and counts, and its codes with the lines they were read with.
+PanelLayout LayoutOfReply(const ReadReply& reply);
+
 // Checks the whole reply before anything is taken from it. `linesInForce` is the line count
 // used when the reply's lines byte is neither 3 nor 8.
 DecodedReply DecodeReadReply(std::span<const std::uint8_t> bytes, int linesInForce);

@@ -74,16 +74,6 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-PanelLayout LayoutOf(const ReadReply& reply) {
-  PanelLayout layout;
-  layout.converter = ConverterOfFamily(reply.family).value_or(-1);
-  layout.time = reply.time;
-  layout.screens = reply.screens;
-  layout.lines = reply.codeLines;
-  layout.codes = reply.codes;
-  return layout;
-}
-
 }  // namespace
 
 std::optional<std::string_view> ProbedConverter(const ReadReply& reply) {
@@ -95,7 +85,7 @@ std::optional<std::string_view> ProbedConverter(const ReadReply& reply) {
 
 std::vector<std::string> FirstScreenNames(const ReadReply& reply) {
   std::vector<std::string> names;
-  const PanelFace face = FaceOf(LayoutOf(reply));
+  const PanelFace face = FaceOf(LayoutOfReply(reply));
   if (face.screens.empty())
     return names;
   for (const auto& line : face.screens.front().lines) {

@@ -214,13 +214,7 @@ int ReadCommand(const ReadOptions& options, Context& context) {
                 << ".." << kMaxTime << '\n';
   }
 
-  PanelLayout layout;
-  layout.converter = *converter;
-  layout.time = reply->time;
-  layout.screens = reply->screens;
-  layout.lines = reply->codeLines;
-  layout.codes = reply->codes;
-  const std::string text = FormatLayoutFile(layout);
+  const std::string text = FormatLayoutFile(LayoutOfReply(*reply));
   if (!toFile) {
     context.out << text;
     return FlushChecked(context.out, "standard output", context.err) ? kExitOk : kExitOutputFailed;

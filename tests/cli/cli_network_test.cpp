@@ -27,6 +27,7 @@
 #include "protocol/layout_codec.h"
 #include "tests/support/counting_proxy.h"
 #include "tests/support/file_text.h"
+#include "tests/support/fresh_path.h"
 #include "tests/support/hex.h"
 #include "tests/support/layout_file_load.h"
 #include "tests/support/layout_with_ff.h"
@@ -40,6 +41,8 @@
 namespace tavik {
 namespace {
 
+using testing::FreshPath;
+
 using testing::CrcHoldsFf;
 using testing::FileText;
 using testing::HexLine;
@@ -51,12 +54,6 @@ using testing::ToolEnd;
 using testing::ToolProcess;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
-
-std::filesystem::path FreshPath(const std::string& what) {
-  static std::atomic<int> serial{0};
-  return std::filesystem::temp_directory_path() /
-         ("tavik-net-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-}
 
 ToolEnd Cli(std::vector<std::string> args) {
   args.insert(args.begin(), TAVIK_CLI_PATH);

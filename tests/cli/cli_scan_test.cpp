@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/fresh_path.h"
 #include "tests/support/panel_process.h"
 #include "tests/support/serial_server_process.h"
 #include "tests/support/terminal_holder.h"
@@ -28,17 +29,12 @@
 namespace tavik {
 namespace {
 
+using testing::FreshPath;
 using testing::TerminalHolder;
 using testing::ToolEnd;
 using testing::ToolProcess;
 
 const std::string kExamples = TAVIK_EXAMPLES_DIR;
-
-std::filesystem::path FreshPath(const std::string& what) {
-  static std::atomic<int> serial{0};
-  return std::filesystem::temp_directory_path() /
-         ("tavik-scan-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-}
 
 ToolEnd Cli(std::vector<std::string> args) {
   args.insert(args.begin(), TAVIK_CLI_PATH);
@@ -62,39 +58,6 @@ std::vector<std::string> FramesReceived(const PanelProcess& panel) {
   return frames;
 }
 
-// Another program that set the exclusive-use flag on a terminal and keeps it open.
-class ExclusiveHolder {
- public:
-  explicit ExclusiveHolder(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-      return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
-      const char report = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? '1' : '0';
-      if (::write(ready[1], &report, 1) == 1)
-        ::pause();
-      ::_exit(0);
-    }
-    char report = '0';
-    holding_ = pid_ > 0 && ::read(ready[0], &report, 1) == 1 && report == '1';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~ExclusiveHolder() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool holding() const { return holding_; }
-
- private:
-  pid_t pid_ = -1;
-  bool holding_ = false;
-};
-
 // One scan over every kind of port at once: each verdict in the order given, and nothing but a
 // read request reaching any panel.
 TEST(CliScan, TellsEveryKindOfPortInTheOrderGiven) {
@@ -109,7 +72,7 @@ TEST(CliScan, TellsEveryKindOfPortInTheOrderGiven) {
   const auto exclusive = Panel();
   TerminalHolder flockHolder(flocked->terminal(), TerminalHolder::Lock::kFlock);
   ASSERT_TRUE(flockHolder.holding());
-  ExclusiveHolder exclusiveHolder(exclusive->terminal());
+  TerminalHolder exclusiveHolder(exclusive->terminal(), TerminalHolder::Lock::kExclusive);
   ASSERT_TRUE(exclusiveHolder.holding());
   const std::string missing = FreshPath("missing").string();
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Another program holding a terminal: a child process that opens it (and, when asked, locks it
-// with flock) and waits until it is stopped.
+// with flock or sets its exclusive-use flag) and waits until it is stopped.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ namespace tavik::testing {
 
 class TerminalHolder {
  public:
-  enum class Lock { kNone, kFlock };
+  enum class Lock { kNone, kFlock, kExclusive };
 
   TerminalHolder(const std::string& path, Lock lock) {
     int ready[2];
@@ -24,7 +25,10 @@ class TerminalHolder {
     pid_ = ::fork();
     if (pid_ == 0) {
       const int held = ::open(path.c_str(), O_RDWR | O_NOCTTY);
-      const bool ok = held >= 0 && (lock == Lock::kNone || ::flock(held, LOCK_EX | LOCK_NB) == 0);
+      const bool ok =
+          held >= 0 &&
+          (lock == Lock::kNone || (lock == Lock::kFlock && ::flock(held, LOCK_EX | LOCK_NB) == 0) ||
+           (lock == Lock::kExclusive && ::ioctl(held, TIOCEXCL) == 0));
       const char report = ok ? '1' : '0';
       if (::write(ready[1], &report, 1) != 1)
         ::_exit(1);
