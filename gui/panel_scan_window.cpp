@@ -182,12 +182,23 @@ void PanelScanWindow::Start(const std::vector<std::string>& ports) {
 
   // The answers come back to this window's thread, one event each; the window outlives them, since
   // it waits for the threads before it goes.
+  std::vector<std::size_t> toAsk;
+  for (std::size_t index = 0; index < ports.size(); ++index) {
+    if (services_.inUseHere && services_.inUseHere(ports[index])) {
+      Show(index, {.port = ports[index],
+                   .status = ProbeResult::Status::kHeld,
+                   .failure = {OpenCause::kBusy, std::string(words::scan::kUnderTest)}});
+    } else {
+      toAsk.push_back(index);
+    }
+  }
   StoppableClock& clock = *clock_;
-  join_ = services_.threads([this, ports, &clock] {
+  join_ = services_.threads([this, ports, toAsk, &clock] {
     const std::uint32_t wait = waitMs;
     ForEachInParallel(
-        ports.size(), kPortsAskedTogether,
-        [&](std::size_t index) {
+        toAsk.size(), kPortsAskedTogether,
+        [&](std::size_t at) {
+          const std::size_t index = toAsk[at];
           ExchangeLog log;
           ProbeResult result = ProbePort(services_.ports, clock, ports[index], wait, log);
           QMetaObject::invokeMethod(

@@ -35,6 +35,8 @@ struct PanelScanServices {
   // Chooses the port in the dialog as the user would.
   std::function<void(const std::string& port)> choose;
   std::function<void()> read;  // "Чтение", on the port chosen
+  // Whether the dialog itself is using the port (its display test runs there): it is not asked.
+  std::function<bool(const std::string& port)> inUseHere = {};
 };
 
 class PanelScanWindow final : public QDialog {

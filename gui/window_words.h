@@ -134,6 +134,7 @@ inline constexpr std::string_view kPortColumn = "Порт";
 inline constexpr std::string_view kAnswerColumn = "Ответ";
 inline constexpr std::string_view kAsking = "опрашивается…";
 inline constexpr std::string_view kNotAsked = "не опрошен: поиск отменён";
+inline constexpr std::string_view kUnderTest = "на нём идёт тест этого окна, он не опрошен";
 // %1 ports answered, %2 all, %3 panels found ("1 табло").
 inline constexpr std::string_view kProgress = "Опрошено %1 из %2, найдено табло: %3";
 inline constexpr std::string_view kDone = "Поиск окончен: опрошено %1 из %2, найдено табло: %3";

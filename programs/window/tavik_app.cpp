@@ -71,6 +71,11 @@ PanelScanServices ScanServices(CTavikDlg& dialog, QtWindow& window) {
               dialog.ChooseOtherPort(PortName(port));
           },
       .read = [&dialog] { dialog.OnClickedRead(); },
+      // The display test runs while the test state is 0.
+      .inUseHere =
+          [&dialog](const std::string& port) {
+            return dialog.m_nTestState == 0 && dialog.m_strPort.utf8() == port;
+          },
   };
 }
 

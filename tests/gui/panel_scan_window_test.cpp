@@ -130,6 +130,19 @@ TEST_F(ScanFixture, CancelStopsEveryPortAtOnceAndTheDialogStaysLive) {
   EXPECT_EQ(Scan().CancelButton().text(), QStringLiteral("Закрыть"));
 }
 
+// The port the dialog's own display test runs on is not asked: the test goes on undisturbed.
+TEST_F(ScanFixture, ThePortUnderTheDisplayTestIsLeftToIt) {
+  ASSERT_TRUE(program->harness.UserSelect(res::kPortList, 1));  // /dev/ttyS0
+  ASSERT_TRUE(program->harness.UserClick(res::kTestButton));
+  Scan().Find();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_EQ(Answer(0), QStringLiteral("занят: на нём идёт тест этого окна, он не опрошен"));
+  for (const Bytes& frame : silent->writes)
+    EXPECT_NE(frame[1], kFunctionLayoutRead);
+  EXPECT_EQ(panel->writes.size(), 1u);
+  ASSERT_TRUE(program->harness.UserClick(res::kTestButton));  // stops it
+}
+
 TEST_F(ScanFixture, NoPortToAskSaysSo) {
   program->ports.Remove("/dev/ttyS0");
   program->ports.Remove("/dev/ttyUSB3");
