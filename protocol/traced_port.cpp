@@ -44,10 +44,10 @@ class TracedPort final : public SerialPort {
     FlushReceived();
     Bytes thrown = port_->DiscardInput();
     if (!thrown.empty()) {
-      log_.Received(thrown, InEachLanguage([&thrown](Language language) {
-                      return FillIn(In(kDiscardedEvent, language),
-                                    {ByteCount(thrown.size(), language)});
-                    }));
+      log_.Discarded(thrown, InEachLanguage([&thrown](Language language) {
+                       return FillIn(In(kDiscardedEvent, language),
+                                     {ByteCount(thrown.size(), language)});
+                     }));
     }
     return thrown;
   }
