@@ -5,8 +5,13 @@
 // socket:// exchange through ser2net decodes as the same frames; and a capture that cannot be
 // written says so and leaves nothing under its name.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +33,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/layout_file_load.h"
+#include "tests/support/loopback.h"
 #include "tests/support/serial_server_process.h"
 #include "tests/support/tool_process.h"
 
@@ -355,6 +361,116 @@ TEST_F(Capture, ACaptureThatCannotBeWrittenSaysSoAndLeavesNothing) {
   for (const auto& entry : fs::directory_iterator(folder_))
     left.push_back(entry.path());
   EXPECT_EQ(left, std::vector<fs::path>{kept}) << "no temporary file stays beside it";
+}
+
+// tcpdump on the loopback interface, for the server's port alone, and bounded in time by
+// timeout(1) should the test never stop it.
+class LoopbackCapture {
+ public:
+  LoopbackCapture(const fs::path& file, std::uint16_t port) : log_(file.string() + ".log") {
+    pid_ = StartChild({"/usr/bin/timeout", "-s", "INT", "60", "/usr/bin/tcpdump", "-i", "lo", "-n",
+                       "--immediate-mode", "-U", "-Z", "root", "-w", file.string(),
+                       "tcp port " + std::to_string(port)},
+                      log_, ChildOutput::kBoth);
+    for (int i = 0; i < 1000 && FileText(log_.string()).find("listening on") == std::string::npos;
+         ++i)
+      ::usleep(10'000);
+  }
+  ~LoopbackCapture() { Stop(); }
+  bool listening() const {
+    return FileText(log_.string()).find("listening on") != std::string::npos;
+  }
+  // Stops it as Ctrl+C would; true when it ended by itself in order.
+  bool Stop() {
+    if (pid_ <= 0)
+      return true;
+    ::kill(pid_, SIGINT);
+    const auto status = ReapChild(pid_, std::chrono::seconds(10));
+    if (!status)
+      StopChild(pid_, std::chrono::seconds(1));
+    pid_ = -1;
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+  std::string Said() const { return FileText(log_.string()); }
+
+ private:
+  fs::path log_;
+  pid_t pid_ = -1;
+};
+
+// Sends a read request to the server in two segments, as TCP may cut any frame, and takes the
+// reply: `expected` bytes, or what came within some seconds.
+Bytes SplitRequest(std::uint16_t port, std::size_t expected) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in address = testing::Loopback(port);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return {};
+  }
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  const Bytes request = BuildFrame(kFunctionLayoutRead, ReadRequestPayload());
+  EXPECT_EQ(::send(fd, request.data(), 3, 0), 3);
+  ::usleep(5'000);  // well within the panel's 20 ms gap that ends a frame
+  EXPECT_EQ(::send(fd, request.data() + 3, 3, 0), 3);
+  Bytes reply;
+  for (int i = 0; i < 500 && reply.size() < expected; ++i) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, 10) <= 0)
+      continue;
+    std::uint8_t chunk[256];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0)
+      break;
+    reply.insert(reply.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return reply;
+}
+
+// A loopback capture of a socket:// write through ser2net, decoded with Decode As on the server's
+// port: the same frames, in the same words and directions, as the tool's trace; and a request
+// that crossed in two segments is put together and decoded once, on its second.
+TEST_F(Capture, ALoopbackCaptureOfASocketWriteDecodesAsTheSameFrames) {
+  Panel panel;
+  ASSERT_TRUE(panel.started());
+  SerialServerProcess server(panel.terminal());
+  ASSERT_TRUE(server.started()) << "ser2net (scripts/setup.sh installs it) said:\n"
+                                << server.Output();
+  const fs::path file = folder_ / "lo.pcap";
+  LoopbackCapture tcpdump(file, server.rawPort());
+  ASSERT_TRUE(tcpdump.listening()) << "tcpdump (scripts/setup.sh installs it) said:\n"
+                                   << tcpdump.Said();
+
+  const ToolEnd write =
+      Cli({"write", "--trace", "--port", server.SocketName(), kExamples + "/startup.json"});
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  const Bytes reply = SplitRequest(server.rawPort(), 89);
+  ASSERT_EQ(reply.size(), 89u) << "ser2net said:\n" << server.Output();
+  ::usleep(100'000);  // the last segments through the capture's buffer
+  ASSERT_TRUE(tcpdump.Stop()) << tcpdump.Said();
+
+  const std::string port = std::to_string(server.rawPort());
+  const auto rows = Decode(file, {"tcp.srcport", "tcp.len", "_ws.col.Info"},
+                           {"-d", "tcp.port==" + port + ",tavik", "-Y", "tavik"});
+  std::vector<std::string> frames;
+  std::string requestSegment;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 3u);
+    for (const auto& text : Split(row[2], ';')) {
+      const std::string words = text.starts_with(" ") ? text.substr(1) : text;
+      frames.push_back((row[0] == port ? "< " : "> ") + words);
+      if (words == "read request")
+        requestSegment = row[1];
+    }
+  }
+  std::vector<std::string> expected;
+  for (const auto& traced : FramesTraced(write.err))
+    expected.push_back(std::string(1, traced.direction) + " " + traced.text);
+  expected.push_back("> read request");
+  expected.push_back("< " + DescribeReply(reply, Language::kEnglish));
+  EXPECT_EQ(frames, expected);
+  EXPECT_EQ(requestSegment, "3") << "decoded on its second segment, put together";
 }
 
 }  // namespace
