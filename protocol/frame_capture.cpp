@@ -99,7 +99,7 @@ std::string FrameCapture::Pcapng() const {
     Put16(body, 0);
     Put32(body, 0);  // no snapshot length: every byte is kept
     PutOption(body, kIfName, port);
-    PutOption(body, kIfDescription, port);
+    PutOption(body, kIfDescription, application_ + " on " + port);
     PutEndOfOptions(body);
     PutBlock(out, kInterfaceDescription, body);
   }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frames of an exchange as a capture Wireshark opens: a pcapng file, one packet for each frame
 // sent and each reply received (as the reply rule took it), with its time and its direction in
-// the packet's flags, on an interface for each port, named after it. The link type is USER0,
+// the packet's flags, on an interface for each port: named after it, and described as
+// "<application> on <port>", which tells whose side of the line it is. The link type is USER0,
 // which the panel's own dissector (tavik.lua) binds to without settings. Events and the bytes a
 // discard threw away are no frames and stay out.
 #pragma once

@@ -8,7 +8,8 @@
 -- test (40 groups of 9A, pattern, counter in BCD). Texts are Windows-1251, each after its length.
 --
 -- Captures from `tavik-cli --capture` and `tavik-panel --capture` (pcapng, link type USER0, the
--- direction in each packet's flags) are decoded as they open. A TCP capture of a socket:// port
+-- direction in each packet's flags, the interface described as "<program> on <port>") are
+-- decoded as they open. A TCP capture of a socket:// port
 -- is decoded with Decode As... TCP port -> TAVIK; frames split across segments are put together.
 -- Load it with `tshark -X lua_script:tavik.lua`, or install it among Wireshark's Lua plugins.
 
@@ -329,8 +330,11 @@ local function show(pinfo, texts)
   pinfo.cols.info = table.concat(texts, "; ")
 end
 
+local interface_description = Field.new("frame.interface_description")
+
 -- A packet of a capture of tavik's own is one frame sent or one reply as it was taken, its
--- direction in its flags.
+-- direction in its flags. The interface's description says whose side it is: tavik-panel
+-- receives what the others send.
 local function dissect_packet(tvb, pinfo, root)
   local size = tvb:len()
   local inbound = nil
@@ -338,6 +342,10 @@ local function dissect_packet(tvb, pinfo, root)
     inbound = true
   elseif pinfo.p2p_dir == P2P_DIR_SENT then
     inbound = false
+  end
+  local description = interface_description()
+  if inbound ~= nil and description and tostring(description.value):find("^tavik%-panel") then
+    inbound = not inbound
   end
   show(pinfo, {dissect_frame(tvb, 0, size, pinfo, root, inbound)})
   return size

@@ -167,9 +167,15 @@ class Panel {
     for (int i = 0; i < 500 && !fs::is_symlink(link_); ++i)
       ::usleep(10'000);
   }
-  ~Panel() {
+  ~Panel() { Stop(); }
+  // Stops it as a service is stopped; how it ended.
+  ToolEnd Stop() {
+    if (!process_)
+      return {};
     ::kill(process_->pid(), SIGTERM);
-    process_->Finish();
+    ToolEnd end = process_->Finish();
+    process_.reset();
+    return end;
   }
   bool started() const { return fs::is_symlink(link_); }
   std::string link() const { return link_.string(); }
@@ -241,6 +247,37 @@ TEST_F(Capture, WriteAndReadDecodeToTheFramesTheTraceShows) {
     EXPECT_EQ(reply,
               (std::vector<std::string>{counts[0], counts[1], counts[2], Joined(codes), "", ""}));
   }
+}
+
+// tavik-panel --capture holds the same frames from its side of the line: what the tool sent, the
+// panel received, and the other way round; the dissector reads each as the tool's capture does.
+TEST_F(Capture, ThePanelsCaptureHoldsTheSameFramesFromItsSide) {
+  const fs::path panelFile = folder_ / "panel.pcapng";
+  const fs::path toolFile = folder_ / "tool.pcapng";
+  Panel panel({"--capture", panelFile.string()});
+  ASSERT_TRUE(panel.started());
+  const std::string file = kExamples + "/dcm2.json";
+  ASSERT_EQ(Cli({"write", "--capture=" + toolFile.string(), "--port", panel.link(), file}).exitCode,
+            0);
+  const ToolEnd stopped = panel.Stop();
+  EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+
+  const std::vector<std::string> fields = {"frame.p2p_dir", "frame.interface_description",
+                                           "_ws.col.Info",  "tavik.crc_ok",
+                                           "tavik.name",    "tavik.unit"};
+  auto tool = Decode(toolFile, fields);
+  auto side = Decode(panelFile, fields);
+  ASSERT_EQ(tool.size(), 4u);
+  ASSERT_EQ(side.size(), tool.size());
+  for (std::size_t i = 0; i < tool.size(); ++i) {
+    SCOPED_TRACE(tool[i][2]);
+    EXPECT_EQ(side[i][0], tool[i][0] == "0" ? "1" : "0");
+    EXPECT_EQ(tool[i][1], std::string("tavik-cli ") + TAVIK_VERSION + " on " + panel.link());
+    EXPECT_EQ(side[i][1], std::string("tavik-panel ") + TAVIK_VERSION + " on " + panel.link());
+    EXPECT_EQ(std::vector(side[i].begin() + 2, side[i].end()),
+              std::vector(tool[i].begin() + 2, tool[i].end()));
+  }
+  EXPECT_EQ(side[0][4], "Udc1|Idc1|Pdc1|Udc2|Idc2|пусто");
 }
 
 // Frames and replies of every kind, good and damaged, in a capture of the tests' own: the

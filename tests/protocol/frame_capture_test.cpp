@@ -45,6 +45,7 @@ struct Block {
   Bytes data;
   std::uint16_t linkType = 0;
   std::string name;
+  std::string description;
 };
 
 std::vector<Block> Read(const std::string& file) {
@@ -80,6 +81,8 @@ std::vector<Block> Read(const std::string& file) {
         block.flags = Word(file, options + 4);
       if (block.type == 1 && code == 2)
         block.name = file.substr(options + 4, length);
+      if (block.type == 1 && code == 3)
+        block.description = file.substr(options + 4, length);
       options += 4 + (length + 3u) / 4 * 4;
     }
     blocks.push_back(block);
@@ -102,9 +105,9 @@ TEST(FrameCapture, OneRequestIsTheseBytes) {
                 // shb_userappl "x", end of options
                 "0A 0D 0D 0A 28 00 00 00 4D 3C 2B 1A 01 00 00 00 FF FF FF FF FF FF FF FF"
                 "04 00 01 00 78 00 00 00 00 00 00 00 28 00 00 00"
-                // interface: USER0, no snapshot length, if_name and if_description "p1"
-                "01 00 00 00 28 00 00 00 93 00 00 00 00 00 00 00 02 00 02 00 70 31 00 00"
-                "03 00 02 00 70 31 00 00 00 00 00 00 28 00 00 00"
+                // interface: USER0, no snapshot length, if_name "p1", if_description "x on p1"
+                "01 00 00 00 2C 00 00 00 93 00 00 00 00 00 00 00 02 00 02 00 70 31 00 00"
+                "03 00 07 00 78 20 6F 6E 20 70 31 00 00 00 00 00 2C 00 00 00"
                 // packet: interface 0, 1.000002 s, 6 bytes padded to 8, flags outbound
                 "06 00 00 00 34 00 00 00 00 00 00 00 00 00 00 00 42 42 0F 00 06 00 00 00"
                 "06 00 00 00 80 6E 01 00 49 A9 00 00 02 00 04 00 02 00 00 00 00 00 00 00"
@@ -134,8 +137,10 @@ TEST(FrameCapture, FramesAndRepliesAreTakenOnTheirPortsAndNothingElse) {
   ASSERT_EQ(blocks[1].type, 1u);
   EXPECT_EQ(blocks[1].linkType, kCaptureLinkType);
   EXPECT_EQ(blocks[1].name, "/dev/ttyUSB0");
+  EXPECT_EQ(blocks[1].description, "tavik-cli 0.1.0 on /dev/ttyUSB0");
   ASSERT_EQ(blocks[2].type, 1u);
   EXPECT_EQ(blocks[2].name, "socket://panel:4001");
+  EXPECT_EQ(blocks[2].description, "tavik-cli 0.1.0 on socket://panel:4001");
   struct Expected {
     std::uint32_t interface;
     int step;
