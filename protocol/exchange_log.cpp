@@ -63,7 +63,7 @@ std::string FormatTraceEntry(const TraceEntry& entry, Language language) {
 void ExchangeLog::Add(TraceEntry::Direction direction, Bytes bytes, TraceText text,
                       bool discarded) {
   if (onEntry)
-    onEntry(TraceEntry{now_(), direction, std::move(bytes), std::move(text), discarded});
+    onEntry(TraceEntry{now_(), direction, std::move(bytes), std::move(text), discarded, port_});
 }
 
 void ExchangeLog::Sent(Bytes bytes, TraceText decoding) {

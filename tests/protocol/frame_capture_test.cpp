@@ -171,7 +171,10 @@ TEST(FrameCapture, FollowsATracedReadBesideTheTrace) {
   line->onWrite = [&reply](testing::FakeLine& l, const Bytes&) { l.Queue(reply); };
   ExchangeLog log;
   int traced = 0;
-  log.onEntry = [&traced](const TraceEntry&) { ++traced; };
+  log.onEntry = [&traced](const TraceEntry& entry) {
+    ++traced;
+    EXPECT_EQ(entry.port, "/dev/ttyUSB0") << "each entry names the port it is about";
+  };
   FrameCapture capture("test");
   capture.Follow(log, "/dev/ttyUSB0");
   {
