@@ -13,6 +13,13 @@
 -- is decoded with Decode As... TCP port -> TAVIK; frames split across segments are put together.
 -- Load it with `tshark -X lua_script:tavik.lua`, or install it among Wireshark's Lua plugins.
 
+-- Loaded once: where the installed plugin and a -X lua_script: copy are both given, the first
+-- to load stands, and the other leaves it be rather than fail.
+local loaded, earlier = pcall(Dissector.get, "tavik")
+if loaded and earlier ~= nil then
+  return
+end
+
 local tavik = Proto("tavik", "tavik display panel link")
 
 local kAddress = 0x80
@@ -252,8 +259,9 @@ local function malformation(tvb, p, size)
   return nil
 end
 
--- Dissects the frame of `size` bytes at `p`; `inbound` tells a reply (nil: by its looks).
-local function dissect_frame(tvb, p, size, pinfo, root, inbound)
+-- Dissects the frame of `size` bytes at `p`; `inbound` tells the panel's (nil: unknown, and a
+-- frame only tavik sends is taken for tavik's).
+local function dissect_frame(tvb, p, size, root, inbound)
   local tree = root:add(tavik, tvb(p, size))
   if inbound == nil then
     inbound = not (size == 6 and tvb(p + 1, 1):uint() == kRead) and
@@ -287,7 +295,7 @@ local function dissect_frame(tvb, p, size, pinfo, root, inbound)
   end
   if size ~= length + 5 then
     length_item:add_proto_expert_info(e.length, "the length byte announces " ..
-                                      bytes_word(length + 5) .. ", the reply is " ..
+                                      bytes_word(length + 5) .. ", the packet holds " ..
                                       bytes_word(size))
   end
   if size >= length + 5 then
@@ -347,7 +355,7 @@ local function dissect_packet(tvb, pinfo, root)
   if inbound ~= nil and description and tostring(description.value):find("^tavik%-panel") then
     inbound = not inbound
   end
-  show(pinfo, {dissect_frame(tvb, 0, size, pinfo, root, inbound)})
+  show(pinfo, {dissect_frame(tvb, 0, size, root, inbound)})
   return size
 end
 
@@ -361,7 +369,7 @@ local function dissect_stream(tvb, pinfo, root)
   local at = 0
   while at < size do
     if tvb(at, 1):uint() ~= kAddress then
-      table.insert(texts, dissect_frame(tvb, at, size - at, pinfo, root, inbound))
+      table.insert(texts, dissect_frame(tvb, at, size - at, root, inbound))
       at = size
     elseif size - at < 3 then
       pinfo.desegment_offset = at
@@ -374,7 +382,7 @@ local function dissect_stream(tvb, pinfo, root)
         pinfo.desegment_len = need - (size - at)
         break
       end
-      table.insert(texts, dissect_frame(tvb, at, need, pinfo, root, inbound))
+      table.insert(texts, dissect_frame(tvb, at, need, root, inbound))
       at = at + need
     end
   end

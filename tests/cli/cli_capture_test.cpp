@@ -304,10 +304,10 @@ TEST_F(Capture, EveryKindOfFrameAndDamagedReplyIsNamedAsTheTraceNamesIt) {
        "1", ""},
       {"broken CRC", false, brokenCrc, "0", "CRC 0x7EC9, not 0x3EC9"},
       {"cut short", false, Hex("80 6E 54 00 01 04 08 00 00 00"), "",
-       "the length byte announces 89 bytes, the reply is 10 bytes|reply ends before screen 1, "
+       "the length byte announces 89 bytes, the packet holds 10 bytes|reply ends before screen 1, "
        "line 2: the read refuses it"},
       {"one byte too many", false, Hex("80 6D 01 01 78 69 00"), "1",
-       "the length byte announces 6 bytes, the reply is 7 bytes"},
+       "the length byte announces 6 bytes, the packet holds 7 bytes"},
       {"noise ahead", false, Hex("15 80 6D 01 01 78 69"), "", "address 0x15, not 0x80"},
       {"too short", false, Hex("80 6E"), "", "too short for a frame"},
   };
@@ -335,6 +335,12 @@ TEST_F(Capture, EveryKindOfFrameAndDamagedReplyIsNamedAsTheTraceNamesIt) {
     EXPECT_EQ(rows[i][1], c.crcOk);
     EXPECT_EQ(rows[i][2], c.expert);
   }
+  // Given twice (the installed plugin and -X lua_script:), the first stands and the second
+  // leaves it be.
+  const auto twice = Decode(file, {"_ws.col.Info"}, {"-X", "lua_script:" + kDissector});
+  ASSERT_EQ(twice.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(twice[i][0], rows[i][0]);
   // A reply whose CRC does not check is still read as the read takes it.
   const auto codes = Decode(file, {"tavik.code"});
   ASSERT_EQ(codes.size(), std::size(cases));
