@@ -34,6 +34,7 @@
 #include "tests/support/hex.h"
 #include "tests/support/layout_file_load.h"
 #include "tests/support/loopback.h"
+#include "tests/support/other_user.h"
 #include "tests/support/serial_server_process.h"
 #include "tests/support/tool_process.h"
 
@@ -74,17 +75,27 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 // tshark's fields of every packet of `capture` decoded by the dissector, a row a packet, values
 // of a field that occurs more than once joined by '|'.
+// tshark as it is run: as root in the tests, or as the user nobody, with the dissector at
+// `dissector`.
+struct TsharkRun {
+  bool asNobody = false;
+  std::string dissector = kDissector;
+};
+
 std::vector<std::vector<std::string>> Decode(const fs::path& capture,
                                              const std::vector<std::string>& fields,
-                                             const std::vector<std::string>& more = {}) {
+                                             const std::vector<std::string>& more = {},
+                                             const TsharkRun& run = {}) {
   std::vector<std::string> args = {
-      kTshark, "-n",     "-r", capture.string(), "-X", "lua_script:" + kDissector,
+      kTshark, "-n",     "-r", capture.string(), "-X", "lua_script:" + run.dissector,
       "-T",    "fields", "-E", "aggregator=|",   "-E", "occurrence=a"};
   args.insert(args.end(), more.begin(), more.end());
   for (const auto& field : fields) {
     args.push_back("-e");
     args.push_back(field);
   }
+  if (run.asNobody)
+    args = testing::AsNobody(args);
   const ToolEnd end = ToolProcess(args).Finish();
   EXPECT_EQ(end.exitCode, 0) << "tshark (scripts/setup.sh installs it) said:\n" << end.err;
   EXPECT_EQ(end.err.find("Lua"), std::string::npos) << end.err;
@@ -341,6 +352,14 @@ TEST_F(Capture, EveryKindOfFrameAndDamagedReplyIsNamedAsTheTraceNamesIt) {
   ASSERT_EQ(twice.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(twice[i][0], rows[i][0]);
+  // An ordinary user's tshark loads the dissector and reads the capture the same.
+  testing::FolderForAll forAll;
+  ASSERT_TRUE(forAll.ok());
+  const auto asNobody = Decode(forAll.Copy(file.string()), {"_ws.col.Info"}, {},
+                               {.asNobody = true, .dissector = forAll.Copy(kDissector)});
+  ASSERT_EQ(asNobody.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(asNobody[i][0], rows[i][0]);
   // A reply whose CRC does not check is still read as the read takes it.
   const auto codes = Decode(file, {"tavik.code"});
   ASSERT_EQ(codes.size(), std::size(cases));
