@@ -9,8 +9,8 @@
 --
 -- Captures from `tavik-cli --capture` and `tavik-panel --capture` (pcapng, link type USER0, the
 -- direction in each packet's flags, the interface described as "<program> on <port>") are
--- decoded as they open. A TCP capture of a socket:// port
--- is decoded with Decode As... TCP port -> TAVIK; frames split across segments are put together.
+-- decoded as they open. A TCP capture of a socket:// port is decoded with Decode As... TCP port
+-- -> TAVIK on the server's port; frames split across segments are put together.
 -- Load it with `tshark -X lua_script:tavik.lua`, or install it among Wireshark's Lua plugins.
 
 -- Loaded once: where the installed plugin and a -X lua_script: copy are both given, the first
