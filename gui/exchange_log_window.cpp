@@ -79,6 +79,9 @@ ExchangeLogWindow::ExchangeLogWindow(QWidget& dialog, ExchangeLog& log, QSetting
   // rest of its line, or reaches a saved log raw.
   log_.onEntry = [this](const TraceEntry& entry) {
     Append(QString::fromStdString(TerminalSafe(FormatTraceEntry(entry, Language::kRussian))));
+    entries_.push_back(entry);
+    if (entries_.size() > static_cast<std::size_t>(kKeptLines))
+      entries_.pop_front();
   };
 }
 
@@ -103,6 +106,7 @@ QStringList ExchangeLogWindow::Lines() const {
 
 void ExchangeLogWindow::Clear() {
   view_->clear();
+  entries_.clear();
 }
 
 void ExchangeLogWindow::Opened() {
@@ -126,7 +130,14 @@ void ExchangeLogWindow::SaveChosen() {
 }
 
 bool ExchangeLogWindow::SaveTo(const QString& path) {
-  if (const auto reason = WriteLogFile(path, Lines())) {
+  const std::string application =
+      (QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion())
+          .trimmed()
+          .toStdString();
+  if (const auto reason =
+          IsCaptureFileName(path)
+              ? WriteCaptureFile(path, {entries_.begin(), entries_.end()}, application)
+              : WriteLogFile(path, Lines())) {
     presentBox(*this,
                Utf8ToCp1251(words::boxes::kLogNotSaved) + SystemText(path.toStdString()) + "\n\n" +
                    SystemText(*reason) + Utf8ToCp1251(words::boxes::kLogStaysInWindow),

@@ -8,17 +8,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 
 #include "gui/message_box.h"
 #include "gui/side_window.h"
+#include "protocol/exchange_log.h"
 
 class QPlainTextEdit;
 class QSettings;
 
 namespace tavik {
-
-class ExchangeLog;
 
 class ExchangeLogWindow final : public SideWindow {
  public:
@@ -36,6 +36,7 @@ class ExchangeLogWindow final : public SideWindow {
   void Clear();
 
   void SaveChosen();  // "Сохранить…": asks where first
+  // The lines shown, or, to a name ending in .pcapng, their frames as a capture for Wireshark.
   bool SaveTo(const QString& path);
   QString LastFolder() const;
 
@@ -51,6 +52,7 @@ class ExchangeLogWindow final : public SideWindow {
 
   ExchangeLog& log_;
   QPlainTextEdit* view_;
+  std::deque<TraceEntry> entries_;  // those of the lines kept, for a capture
 };
 
 }  // namespace tavik

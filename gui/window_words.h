@@ -58,7 +58,9 @@ inline constexpr std::string_view kTitle = "Журнал обмена";  // also
 inline constexpr std::string_view kSaveButton = "Сохранить…";
 inline constexpr std::string_view kClearButton = "Очистить";
 inline constexpr std::string_view kSaveTitle = "Сохранить журнал обмена";
-inline constexpr std::string_view kFilter = "Журналы обмена (*.log);;Все файлы (*)";
+// A name ending in .pcapng is saved as a capture for Wireshark, whichever filter is chosen.
+inline constexpr std::string_view kFilter =
+    "Журналы обмена (*.log);;Захваты для Wireshark (*.pcapng);;Все файлы (*)";
 }  // namespace exchange_log
 
 // --- The view of the panel, and the sheet saved or printed from it ----------------------------

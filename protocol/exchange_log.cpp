@@ -60,9 +60,10 @@ std::string FormatTraceEntry(const TraceEntry& entry, Language language) {
   return line;
 }
 
-void ExchangeLog::Add(TraceEntry::Direction direction, Bytes bytes, TraceText text) {
+void ExchangeLog::Add(TraceEntry::Direction direction, Bytes bytes, TraceText text,
+                      bool discarded) {
   if (onEntry)
-    onEntry(TraceEntry{now_(), direction, std::move(bytes), std::move(text)});
+    onEntry(TraceEntry{now_(), direction, std::move(bytes), std::move(text), discarded, port_});
 }
 
 void ExchangeLog::Sent(Bytes bytes, TraceText decoding) {
@@ -71,6 +72,10 @@ void ExchangeLog::Sent(Bytes bytes, TraceText decoding) {
 
 void ExchangeLog::Received(Bytes bytes, TraceText decoding) {
   Add(TraceEntry::Direction::kReceived, std::move(bytes), std::move(decoding));
+}
+
+void ExchangeLog::Discarded(Bytes bytes, TraceText text) {
+  Add(TraceEntry::Direction::kReceived, std::move(bytes), std::move(text), true);
 }
 
 void ExchangeLog::Event(TraceText text) {

@@ -40,7 +40,9 @@ struct TraceEntry {
   std::chrono::system_clock::time_point time;
   Direction direction = Direction::kEvent;
   Bytes bytes;
-  TraceText text;  // the decoding, or the event
+  TraceText text;          // the decoding, or the event
+  bool discarded = false;  // received bytes a discard threw away before a frame: no reply
+  std::string port = {};   // the port opened last when the entry was made, as it was named
 };
 
 // One line in `language`, without its line end, the time in the machine's local time zone.
@@ -57,7 +59,11 @@ class ExchangeLog {
 
   void Sent(Bytes bytes, TraceText decoding);
   void Received(Bytes bytes, TraceText decoding);
+  // Bytes thrown away before a frame went out: a received line, but no reply.
+  void Discarded(Bytes bytes, TraceText text);
   void Event(TraceText text);
+  // The port the entries from now on are about; a traced port names itself as it opens.
+  void PortOpened(std::string name) { port_ = std::move(name); }
   // The end of a wait: an event line, and what LastWait tells.
   void WaitEnded(const WaitEnd& end);
 
@@ -72,9 +78,10 @@ class ExchangeLog {
   }
 
  private:
-  void Add(TraceEntry::Direction direction, Bytes bytes, TraceText text);
+  void Add(TraceEntry::Direction direction, Bytes bytes, TraceText text, bool discarded = false);
 
   Now now_;
+  std::string port_;
   std::optional<WaitEnd> lastWait_;
   bool echoSeen_ = false;
 };

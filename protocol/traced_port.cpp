@@ -13,6 +13,7 @@ class TracedPort final : public SerialPort {
  public:
   TracedPort(std::unique_ptr<SerialPort> port, std::string name, ExchangeLog& log)
       : port_(std::move(port)), name_(std::move(name)), log_(log) {
+    log_.PortOpened(name_);
     log_.Event(InEachLanguage([this](Language language) {
       return FillIn(In(kPortOpenedEvent, language), {name_, DescribeLine(*port_, language)});
     }));
@@ -44,10 +45,10 @@ class TracedPort final : public SerialPort {
     FlushReceived();
     Bytes thrown = port_->DiscardInput();
     if (!thrown.empty()) {
-      log_.Received(thrown, InEachLanguage([&thrown](Language language) {
-                      return FillIn(In(kDiscardedEvent, language),
-                                    {ByteCount(thrown.size(), language)});
-                    }));
+      log_.Discarded(thrown, InEachLanguage([&thrown](Language language) {
+                       return FillIn(In(kDiscardedEvent, language),
+                                     {ByteCount(thrown.size(), language)});
+                     }));
     }
     return thrown;
   }

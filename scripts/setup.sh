@@ -19,6 +19,7 @@ packages=(
   locales             # a KOI8-R locale, made by a test of output in the terminal's charset
   lintian appstream desktop-file-utils   # the packaging tests: lintian, AppStream, desktop entry
   ser2net             # the serial device server the network ports' tests talk through
+  tshark tcpdump      # captures read back with the panel's dissector, and a loopback capture
   at-spi2-core dbus-daemon python3-pyatspi   # the window read as a screen reader reads it
   "$@"
 )

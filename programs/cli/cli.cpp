@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "programs/cli/capture_output.h"
 #include "programs/cli/commands.h"
 #include "programs/cli/trace_output.h"
 #include "programs/command_line/command_line.h"
@@ -66,12 +67,20 @@ int Run(const std::vector<std::string>& args, Context& context) {
                          "Read the layout back and list every field that differs (exit 4)");
   std::string traceTarget;
   std::vector<CLI::Option*> traceOptions;
-  const auto addTrace = [&traceTarget, &traceOptions](CLI::App* command) {
+  std::string captureTarget;
+  std::vector<CLI::Option*> captureOptions;
+  const auto addTrace = [&](CLI::App* command) {
     // A flag with an optional value: "--trace FILE" leaves FILE to the command.
     traceOptions.push_back(
         command->add_flag("--trace{-}", traceTarget,
                           "Print every byte sent and received, decoded, on standard error; "
                           "--trace=FILE appends it to FILE"));
+    captureOptions.push_back(
+        command
+            ->add_option("--capture", captureTarget,
+                         "Write every frame sent and reply received to FILE, a pcapng capture\n"
+                         "for Wireshark (tavik.lua decodes it); exit 5 if it cannot be written")
+            ->type_name("FILE"));
   };
   addTrace(writeCommand);
   writeCommand->footer(std::string(kLayoutFileHelp) +
@@ -180,6 +189,13 @@ int Run(const std::vector<std::string>& args, Context& context) {
   if (showCommand->parsed())
     return ShowCommand(show, context);
 
+  std::unique_ptr<CaptureOutput> capture;
+  if (std::any_of(captureOptions.begin(), captureOptions.end(),
+                  [](const CLI::Option* option) { return option->count() > 0; })) {
+    capture = CaptureOutput::Open(captureTarget, context.err);
+    if (!capture)
+      return kExitBadInput;
+  }
   std::optional<TraceOutput> trace;
   const bool tracing = std::any_of(traceOptions.begin(), traceOptions.end(),
                                    [](const CLI::Option* option) { return option->count() > 0; });
@@ -189,6 +205,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
       return kExitBadInput;
     trace->Follow(context.log);
   }
+  if (capture)
+    capture->Follow(context.log, writeCommand->parsed()  ? write.port
+                                 : readCommand->parsed() ? read.port
+                                                         : test.port);
   int code = kExitOk;
   if (writeCommand->parsed()) {
     code = WriteCommand(write, context);
@@ -203,7 +223,9 @@ int Run(const std::vector<std::string>& args, Context& context) {
   }
   context.log.onEntry = nullptr;
   if (trace && !trace->Report(context.err) && code == kExitOk)
-    return kExitOutputFailed;
+    code = kExitOutputFailed;
+  if (capture && !capture->Commit(context.err) && code == kExitOk)
+    code = kExitOutputFailed;
   return code;
 }
 

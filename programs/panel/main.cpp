@@ -10,9 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "layout/screen_cycle.h"
+#include "programs/cli/output_file.h"
 #include "programs/panel/fault_injection.h"
 #include "programs/panel/frame_reader.h"
 #include "programs/panel/last_close.h"
@@ -24,6 +28,7 @@
 #include "programs/panel/terminal_link.h"
 #include "programs/stop_signals/stop_signals.h"
 #include "protocol/frame.h"
+#include "protocol/frame_capture.h"
 #include "text/byte_count.h"
 
 namespace {
@@ -46,7 +51,7 @@ void ShowScreen(const Layout& layout, int screen, unsigned tick) {
     std::printf("   %s\n", line.c_str());
 }
 
-int Run(const PanelOptions& options) {
+int Run(const PanelOptions& options, FrameCapture* capture) {
   // Its slave side held open, so that the master never sees a hang-up while the program has the
   // port closed between exchanges.
   const RawPseudoTerminal terminal;
@@ -68,6 +73,8 @@ int Run(const PanelOptions& options) {
   FrameReader reader;
   PanelModel model;
   PanelTrace trace(options.trace);
+  if (capture != nullptr)
+    trace.CaptureInto(*capture, options.link.empty() ? terminal.slavePath() : options.link);
   // The face cycles as the shared screen cycle says, counted from when the layout took effect.
   auto inForceSince = Clock::now();
   std::int64_t screenChangesShown = 0;
@@ -173,5 +180,24 @@ int main(int argc, char** argv) {
   const auto parsed = ParsePanelOptions({argv + 1, argv + argc}, std::cout, std::cerr);
   if (const int* exitCode = std::get_if<int>(&parsed))
     return *exitCode;
-  return Run(std::get<PanelOptions>(parsed));
+  const PanelOptions& options = std::get<PanelOptions>(parsed);
+  // A capture is written as tavik-cli writes one: checked before the panel starts, and put in
+  // place whole once it has stopped.
+  std::ostringstream why;
+  const bool capturing = !options.capture.empty();
+  std::optional<cli::OutputFile> captureFile =
+      capturing ? cli::OutputFile::Prepare(options.capture, why) : std::nullopt;
+  if (capturing && !captureFile) {
+    std::fprintf(stderr, "tavik-panel: %s", why.str().c_str());
+    return 2;
+  }
+  std::unique_ptr<FrameCapture> capture;
+  if (capturing)
+    capture = std::make_unique<FrameCapture>(std::string("tavik-panel ") + TAVIK_VERSION);
+  const int code = Run(options, capture.get());
+  if (capture && !captureFile->Commit(capture->Pcapng(), why)) {
+    std::fprintf(stderr, "tavik-panel: %s", why.str().c_str());
+    return code == 0 ? 5 : code;
+  }
+  return code;
 }

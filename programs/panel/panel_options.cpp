@@ -52,6 +52,10 @@ std::variant<PanelOptions, int> ParsePanelOptions(const std::vector<std::string>
   app.add_flag("--trace", options.trace,
                "Print each frame received and each answer sent on standard error, in\n"
                "tavik-cli --trace's format");
+  app.add_option("--capture", options.capture,
+                 "Write each frame received and each answer sent to FILE, a pcapng\n"
+                 "capture for Wireshark (tavik.lua decodes it), when the panel stops")
+      ->type_name("FILE");
 
   if (const auto exit = ParseCommandLine(app, args, out, err))
     return *exit;

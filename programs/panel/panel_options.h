@@ -21,6 +21,7 @@ struct PanelOptions {
   bool chatter = false;
   long hangupAfter = 0;  // 0: never
   bool trace = false;    // the exchange trace on standard error
+  std::string capture;   // a pcapng file of the frames received and sent, written on exit
 
   bool operator==(const PanelOptions&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "port/serial_port.h"
 #include "programs/panel/frame_reader.h"
 #include "protocol/exchange_log.h"
+#include "protocol/frame_capture.h"
 
 namespace tavik::panel {
 
@@ -21,6 +22,8 @@ class PanelTrace {
   // `bytes` as they went out, the first `noise` of them line noise before the answer.
   void Sent(const Bytes& bytes, std::size_t noise);
   void Event(std::string text);
+  // Takes the frames received and sent into `capture` too, on an interface named `port`.
+  void CaptureInto(FrameCapture& capture, const std::string& port) { capture.Follow(log_, port); }
 
  private:
   ExchangeLog log_;

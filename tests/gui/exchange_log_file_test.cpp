@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/hex.h"
+#include "tests/support/pcapng_blocks.h"
+
 namespace tavik {
 namespace {
 
@@ -57,6 +60,40 @@ TEST(WriteLogFile, SaysWhyWhenTheFileCannotBeWrittenAndLeavesNothing) {
   ASSERT_TRUE(reason.has_value());
   EXPECT_EQ(*reason, "Нет такого файла или папки.");
   EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(IsCaptureFileName, IsANameEndingInPcapngInAnyLetters) {
+  const struct {
+    const char* path;
+    bool capture;
+  } cases[] = {
+      {"/tmp/read.pcapng", true},      {"/tmp/READ.PcapNG", true}, {"/tmp/read.log", false},
+      {"/tmp/read.pcapng.log", false}, {"/tmp/pcapng", false},     {"/tmp/read.pcap", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsCaptureFileName(QString::fromUtf8(c.path)), c.capture) << c.path;
+}
+
+TEST(WriteCaptureFile, WritesTheFramesOnTheirPortsAndNothingElseOrSaysWhy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("read.pcapng"));
+  const auto now = std::chrono::system_clock::now();
+  const Bytes request = testing::Hex("80 6E 01 00 49 A9");
+  const std::vector<TraceEntry> entries = {
+      {now, TraceEntry::Direction::kEvent, {}, {"порт открыт", "port opened"}, false, "/dev/ttyS7"},
+      {now, TraceEntry::Direction::kSent, request, {}, false, "/dev/ttyS7"},
+      {now, TraceEntry::Direction::kReceived, testing::Hex("15"), {}, true, "/dev/ttyS7"},
+  };
+  EXPECT_EQ(WriteCaptureFile(path, entries, "tavik 0.1.0"), std::nullopt);
+  const QByteArray file = FileBytes(path);
+  EXPECT_TRUE(file.startsWith(QByteArray("\x0A\x0D\x0D\x0A", 4))) << "a pcapng section";
+  EXPECT_EQ(testing::PcapngPackets(file.toStdString()), 1) << "one packet: the request";
+  EXPECT_TRUE(file.contains(QByteArray(reinterpret_cast<const char*>(request.data()), 6)));
+  EXPECT_TRUE(file.contains("tavik 0.1.0 on /dev/ttyS7"));
+
+  const QString gone = dir.filePath(QStringLiteral("gone/read.pcapng"));
+  EXPECT_EQ(WriteCaptureFile(gone, entries, "tavik"), "Нет такого файла или папки.");
+  EXPECT_FALSE(QFile::exists(gone));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/hex.h"
 #include "tests/support/panel_process.h"
+#include "tests/support/pcapng_blocks.h"
 #include "transports/serial/qt_serial_port.h"
 
 namespace tavik {
@@ -328,6 +329,39 @@ TEST_F(ExchangeLogWindowTest, SaveWritesTheLinesShownAndAFailureSaysWhyAndKeepsT
   EXPECT_TRUE(name.match(suggested[0]).hasMatch()) << suggested[0].toStdString();
   EXPECT_TRUE(suggested[2].startsWith(dir.path() + u'/')) << "in the folder saved to last";
   EXPECT_TRUE(name.match(suggested[2]).hasMatch()) << suggested[2].toStdString();
+}
+
+// Saved under a name ending in .pcapng, the log is a capture of the frames it shows, each on its
+// port; once cleared, it captures what came after.
+TEST_F(ExchangeLogWindowTest, SaveToAPcapngNameWritesTheFramesShownAsACapture) {
+  LogRun run(ports);
+  ExchangeLog& log = run.dialog.Log();
+  const auto Saved = [&run, this](const char* name) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    EXPECT_TRUE(run.log.SaveTo(path));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray request("\x80\x6E\x01\x00\x49\xA9", 6);
+  const QByteArray reply("\x80\x6E\x0A\x02\x05\x00\x03\x00\x00\x00\x01\x00\x02\xC9\x3E", 15);
+  log.PortOpened("/dev/ttyS7");
+  log.Event({"порт открыт", "port opened"});
+  log.Sent(Hex("80 6E 01 00 49 A9"), {"запрос чтения", "read request"});
+  log.Received(kBatteryReply, {"ответ на чтение", "read reply"});
+  const QByteArray first = Saved("read.PCAPNG");
+  EXPECT_TRUE(first.startsWith(QByteArray("\x0A\x0D\x0D\x0A", 4))) << "a pcapng section";
+  EXPECT_TRUE(first.contains(request));
+  EXPECT_TRUE(first.contains(reply));
+  EXPECT_TRUE(first.contains("on /dev/ttyS7"));
+  EXPECT_EQ(testing::PcapngPackets(first.toStdString()), 2) << "two packets";
+
+  run.log.Clear();
+  log.Sent(Hex("80 6E 01 00 49 A9"), {"запрос чтения", "read request"});
+  const QByteArray second = Saved("again.pcapng");
+  EXPECT_TRUE(second.contains(request));
+  EXPECT_FALSE(second.contains(reply)) << "what was cleared is gone from the capture too";
+  EXPECT_EQ(testing::PcapngPackets(second.toStdString()), 1);
+  EXPECT_EQ(QString::fromUtf8(Saved("again.log")).count(u'\n'), 1) << "a .log name is the log";
 }
 
 TEST_F(ExchangeLogWindowTest, ClearEmptiesTheLogAndTheNextLinesStartIt) {

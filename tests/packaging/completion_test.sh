@@ -9,7 +9,7 @@ complete -p tavik-cli >/dev/null || { echo "FAIL: nothing completes tavik-cli"; 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tavik_completion.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/sub"
-touch "$dir/pellan.json" "$dir/notes.txt"
+touch "$dir/pellan.json" "$dir/notes.txt" "$dir/read.pcapng"
 cd "$dir" || exit 1
 
 failures=0
@@ -34,11 +34,11 @@ expect() {
 
 expect "commands and options" "--help --version -h ports read show test write" ""
 expect "a command by its start" "write" "wr"
-expect "write's options" "--help --port --trace --verify" "write" "--"
-expect "test's options" "--frames --help --port --trace" "test" "--"
+expect "write's options" "--capture --help --port --trace --verify" "write" "--"
+expect "test's options" "--capture --frames --help --port --trace" "test" "--"
 expect "ports' options" "--help --json" "ports" "--"
-expect "read's options" "--help --output --port --trace" "read" "--"
-expect "options after a value" "--help --output --port --trace" "read" "--port" "/dev/ttyS0" "--"
+expect "read's options" "--capture --help --output --port --trace" "read" "--"
+expect "options after a value" "--capture --help --output --port --trace" "read" "--port" "/dev/ttyS0" "--"
 expect "layout files and folders for write" "pellan.json sub" "write" "--port" "/dev/ttyS0" ""
 expect "write's file by its start" "pellan.json" "write" "--port" "/dev/ttyS0" "pe"
 expect "layout files and folders for show" "pellan.json sub" "show" ""
@@ -48,6 +48,8 @@ expect "a port by its path" "./sub" "write" "--port" "./su"
 expect "no guess at a frame count" "" "test" "--frames" ""
 expect "any file after --trace=" "notes.txt" "read" "--trace" "=" "no"
 expect "write's layout file after a bare --trace" "pellan.json" "write" "--trace" "pe"
+expect "captures and folders after --capture" "read.pcapng sub" "read" "--capture" ""
+expect "captures and folders after --capture=" "read.pcapng sub" "test" "--capture" "=" ""
 
 # Without a path, --port offers the serial devices there are, and nothing else.
 while IFS= read -r port; do

@@ -19,7 +19,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 declare -A extras=(
   [tavik]="share/applications/tavik.desktop share/metainfo/org.tavik_project.tavik.metainfo.xml
            share/icons/hicolor/scalable/apps/tavik.svg"
-  [tavik-cli]="share/bash-completion/completions/tavik-cli share/doc/tavik-cli/examples/pellan.json"
+  [tavik-cli]="share/bash-completion/completions/tavik-cli share/doc/tavik-cli/examples/pellan.json
+               ${TAVIK_WIRESHARK_PLUGINS:?}/tavik.lua"
   [tavik-panel]=""
 )
 for icon in "$source"/gui/icons/icon128_*.png; do
@@ -112,6 +113,11 @@ case $mode in
       check_help "/usr/bin/$program"
       if [[ $program != tavik ]]; then
         ! ldd "/usr/bin/$program" | grep -E "libQt6(Gui|Widgets)" || fail "$program loads the Qt GUI"
+      fi
+      # Its dissector is where tshark loads Lua plugins without being told.
+      if [[ $program == tavik-cli ]]; then
+        tshark -G plugins 2>/dev/null | grep -q "tavik.lua.*/usr/$TAVIK_WIRESHARK_PLUGINS/tavik.lua" ||
+          fail "tshark does not load tavik.lua from /usr/$TAVIK_WIRESHARK_PLUGINS"
       fi
       [[ $(man -w "$program") == "/usr/share/man/man1/$program.1.gz" ]] ||
         fail "man $program finds no page"

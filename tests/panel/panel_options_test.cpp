@@ -22,8 +22,9 @@ Parsed Parse(const std::vector<std::string>& args) {
 }
 
 TEST(PanelOptions, TakesEveryOptionInEitherSpelling) {
-  const auto parsed = Parse({"--link=/tmp/panel", "--late", "300", "--short", "4", "--noise=16",
-                             "--chatter", "--hangup-after", "2", "--line-rate", "--silent"});
+  const auto parsed =
+      Parse({"--link=/tmp/panel", "--late", "300", "--short", "4", "--noise=16", "--chatter",
+             "--hangup-after", "2", "--line-rate", "--silent", "--capture=panel.pcapng"});
   ASSERT_TRUE(std::holds_alternative<PanelOptions>(parsed.result)) << parsed.err;
   const auto& options = std::get<PanelOptions>(parsed.result);
   EXPECT_EQ(options.link, "/tmp/panel");
@@ -34,12 +35,14 @@ TEST(PanelOptions, TakesEveryOptionInEitherSpelling) {
   EXPECT_EQ(options.hangupAfter, 2);
   EXPECT_TRUE(options.lineRate);
   EXPECT_TRUE(options.silent);
+  EXPECT_EQ(options.capture, "panel.pcapng");
 
   // Nothing given: a panel that answers at once, whole, and never hangs up.
   const auto plain = Parse({});
   ASSERT_TRUE(std::holds_alternative<PanelOptions>(plain.result));
   const auto& defaults = std::get<PanelOptions>(plain.result);
   EXPECT_EQ(defaults.link, "");
+  EXPECT_EQ(defaults.capture, "") << "no capture unless asked for";
   EXPECT_EQ(defaults.shortBytes, std::nullopt);
   EXPECT_EQ(defaults.hangupAfter, 0);
   EXPECT_FALSE(defaults.silent || defaults.chatter || defaults.lineRate);
