@@ -77,7 +77,7 @@ void FrameCapture::Follow(ExchangeLog& log, std::string port) {
                  port = std::move(port)](const TraceEntry& entry) {
     if (before)
       before(entry);
-    Take(entry, port);
+    Take(entry, entry.port.empty() ? port : entry.port);
   };
 }
 

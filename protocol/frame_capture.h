@@ -27,8 +27,9 @@ class FrameCapture {
 
   // Takes a frame sent or a reply received on `port`; anything else is left out.
   void Take(const TraceEntry& entry, const std::string& port);
-  // Takes every entry `log` makes from now on, on `port`, after whatever `log` already did with
-  // it (the trace, say). The capture must outlive the log's use of it.
+  // Takes every entry `log` makes from now on, on the port the entry names (the one a traced port
+  // opened), or on `port` where it names none, after whatever `log` already did with it (the
+  // trace, say). The capture must outlive the log's use of it.
   void Follow(ExchangeLog& log, std::string port);
 
   std::size_t Packets() const { return packets_.size(); }

@@ -205,9 +205,11 @@ int Run(const std::vector<std::string>& args, Context& context) {
       return kExitBadInput;
     trace->Follow(context.log);
   }
+  // A scan's entries name each port they cross.
   if (capture)
     capture->Follow(context.log, writeCommand->parsed()  ? write.port
                                  : readCommand->parsed() ? read.port
+                                 : scanCommand->parsed() ? std::string()
                                                          : test.port);
   int code = kExitOk;
   if (writeCommand->parsed()) {

@@ -22,6 +22,7 @@
 
 #include "tests/support/fresh_path.h"
 #include "tests/support/panel_process.h"
+#include "tests/support/pcapng_blocks.h"
 #include "tests/support/serial_server_process.h"
 #include "tests/support/terminal_holder.h"
 #include "tests/support/tool_process.h"
@@ -220,6 +221,22 @@ TEST(CliScan, InterruptedScanEndsAtOnceAndTellsWhatItFound) {
     const ToolEnd again = Cli({"scan", "--wait", "50", panel->port()});
     EXPECT_EQ(again.exitCode, 1) << again.out << again.err;
   }
+}
+
+// A capture of a scan holds each port's request and answer on an interface of that port's.
+TEST(CliScan, CapturesEveryPortOnAnInterfaceOfItsOwn) {
+  const auto answering = Panel();
+  const auto silent = Panel({"--silent"});
+  const std::string capture = FreshPath("scan").string() + ".pcapng";
+  const ToolEnd scan =
+      Cli({"scan", "--capture=" + capture, "--wait", "200", answering->port(), silent->port()});
+  ASSERT_EQ(scan.exitCode, 0) << scan.err;
+  std::ifstream in(capture, std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(testing::PcapngPackets(file), 3) << "two requests and one answer";
+  EXPECT_NE(file.find(answering->port()), std::string::npos);
+  EXPECT_NE(file.find(silent->port()), std::string::npos);
+  std::filesystem::remove(capture);
 }
 
 // A panel behind a serial device server is found as one on a terminal is, in both forms.
