@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Walks the window as a screen reader does (AT-SPI, pyatspi): names first, then a write made
 # through accessibility actions alone. Usage: accessibility_check.py PORT
+import subprocess
 import sys
 import time
 
@@ -126,6 +127,26 @@ def outcome():
 said = wait_for("the write's box", outcome)
 if "Запись прошла успешно" not in said:
     failures.append(f"the box says {said!r}")
+for node in walk(app):
+    if node.getRoleName() == "alert":
+        act(find(node, "push button"), "press")
+wait_for("the box to close", lambda: None if outcome() else True)
+
+# "Найти табло…" by its key: the question names every port it would ask, and is read and
+# answered as any box is. It is declined here, so that no port of the machine's is asked.
+subprocess.run(["xdotool", "search", "--name", "^Maruna 4$", "windowfocus", "--sync", "key",
+                "--clearmodifiers", "ctrl+f"], check=True)
+question = wait_for("the search's question", outcome)
+if PORT not in question:
+    failures.append(f"the search's question does not name the port: {question!r}")
+for node in walk(app):
+    if node.getRoleName() == "alert":
+        if find(node, "push button", "Искать") is None:
+            failures.append("the search's question has no button 'Искать'")
+        act(find(node, "push button", "Отмена"), "press")
+wait_for("the question to close", lambda: None if outcome() else True)
+if find(app, "dialog", "Поиск табло") is not None:
+    failures.append("the search's window opened although the question was declined")
 
 for failure in failures:
     print("FAIL:", failure)

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real window as a screen reader sees it, through the accessibility bus: every control and
 # every window beside the dialog has a name, none named by the value it shows, and a write to the
-# virtual panel is made through accessibility actions alone, its outcome an alert.
+# virtual panel is made through accessibility actions alone, its outcome an alert; "Найти табло…"
+# asks its question as a box a screen reader reads, and declined, asks no port.
 # Usage: accessibility_test.sh TAVIK TAVIK_PANEL   (exit 77: cannot run here)
 set -euo pipefail
 tavik=$1 panel=$2
