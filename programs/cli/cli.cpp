@@ -8,6 +8,7 @@
 #include <string>
 
 #include "programs/cli/commands.h"
+#include "programs/cli/plant_commands.h"
 #include "programs/cli/trace_output.h"
 #include "programs/command_line/command_line.h"
 #include "protocol/layout_exchange.h"
@@ -132,6 +133,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
       "why), 5 the --trace file could not be written whole.");
 
+  const PlantCommands plant(app);
+  for (CLI::App* command : plant.Commands())
+    addTrace(command);
+
   // Set last: a command takes its parent's footer when it is added.
   app.footer(
       "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
@@ -161,7 +166,9 @@ int Run(const std::vector<std::string>& args, Context& context) {
     trace->Follow(context.log);
   }
   int code = kExitOk;
-  if (writeCommand->parsed()) {
+  if (const auto planted = plant.RunParsed(context)) {
+    code = *planted;
+  } else if (writeCommand->parsed()) {
     code = WriteCommand(write, context);
   } else if (readCommand->parsed()) {
     code = ReadCommand(read, context);
