@@ -34,6 +34,9 @@ struct Context {
   // Standard input as a descriptor, read directly so that a signal ends a read that waits; -1
   // reads `in` instead.
   int inDescriptor = -1;
+  // Standard output as a descriptor, to tell a terminal, where progress is shown in place; -1 for
+  // none.
+  int outDescriptor = -1;
   // Every port a command opens is traced into it; --trace prints what it receives.
   ExchangeLog log{};
 };

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/cli/plant_commands.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +19,7 @@
 #include "layout/catalogue.h"
 #include "programs/cli/layout_input.h"
 #include "programs/cli/output_file.h"
+#include "programs/command_line/command_line.h"
 #include "programs/stop_signals/stop_signals.h"
 #include "protocol/exchange_words.h"
 #include "protocol/failure_detail.h"
@@ -209,17 +215,85 @@ PanelRead ReadOn(SerialPort& port, const std::string& portName, Clock& clock, Ex
   return {decoded.reply, PanelStatus::kHolds, {}};
 }
 
+// What each panel is doing. On a terminal that has room for the plant, one line a panel, each
+// redrawn in place as its panel moves on; elsewhere (a pipe, a file) each panel's line once it has
+// ended, in the order they end.
+class Progress {
+ public:
+  Progress(Context& context, const std::vector<PlantPanel>& panels) : out_(context.out) {
+    winsize size{};
+    const char* term = std::getenv("TERM");
+    inPlace_ = context.outDescriptor >= 0 && ::isatty(context.outDescriptor) &&
+               ::ioctl(context.outDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+               panels.size() + 1 < size.ws_row && term != nullptr &&
+               std::string_view(term) != "dumb";
+    if (!inPlace_)
+      return;
+    columns_ = size.ws_col;
+    for (const PlantPanel& panel : panels) {
+      names_.push_back(panel.name);
+      out_ << Fit(panel.name + ": waiting") << '\n';
+    }
+    out_.flush();
+  }
+
+  // The panel's line: what it is doing now, or once `ended` how it came out.
+  void Show(std::size_t index, const std::string& line, bool ended) {
+    if (!inPlace_) {
+      if (ended)
+        out_ << line << std::endl;
+      return;
+    }
+    const std::size_t up = names_.size() - index;
+    WriteTerminalControl(out_, "\r\x1b[" + std::to_string(up) + "A\x1b[2K");
+    out_ << Fit(line) << '\n';
+    if (up > 1)
+      WriteTerminalControl(out_, "\x1b[" + std::to_string(up - 1) + "B");
+    out_.flush();
+  }
+  void Stage(std::size_t index, std::string_view stage) {
+    if (inPlace_)
+      Show(index, names_[index] + ": " + std::string(stage), false);
+  }
+
+ private:
+  // At most a line of the terminal, so that no line wraps and moves the others: cut after as many
+  // characters as the terminal has columns, less one.
+  std::string Fit(const std::string& line) const {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const bool starts = (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+      if (starts && ++characters == columns_)
+        return line.substr(0, i);
+    }
+    return line;
+  }
+
+  std::ostream& out_;
+  bool inPlace_ = false;
+  std::size_t columns_ = 0;
+  std::vector<std::string> names_;
+};
+
 // One run of check or apply over the plant: the panels' outcomes, their lines as each ends, and
 // their traces, each whole, so that two panels' lines never interleave.
 class PlantRun {
  public:
   PlantRun(const std::vector<PlantPanel>& panels, bool apply, Context& context)
-      : panels_(panels), apply_(apply), context_(context), outcomes_(panels.size()) {}
+      : panels_(panels),
+        apply_(apply),
+        context_(context),
+        progress_(context, panels),
+        outcomes_(panels.size()) {}
 
   void Run(std::size_t jobs) {
     ForEachInParallel(
         panels_.size(), jobs, [this](std::size_t index) { RunPanel(index); },
         [this] { return context_.clock.Cancelled(); });
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+      if (outcomes_[i].status == PanelStatus::kNotStarted)
+        progress_.Show(i, PanelLine(panels_[i].name, outcomes_[i]), true);
+    }
   }
 
   const std::vector<PanelOutcome>& Outcomes() const { return outcomes_; }
@@ -233,7 +307,11 @@ class PlantRun {
     ExchangeLog log;
     if (context_.log.onEntry)
       log.onEntry = [&trace](const TraceEntry& entry) { trace.push_back(entry); };
-    PanelOutcome outcome = Exchange(panel, log);
+    const auto stage = [this, index](std::string_view what) {
+      const std::lock_guard lock(mutex_);
+      progress_.Stage(index, what);
+    };
+    PanelOutcome outcome = Exchange(panel, log, stage);
     outcome.ms = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
@@ -242,12 +320,14 @@ class PlantRun {
       for (const TraceEntry& entry : trace)
         context_.log.onEntry(entry);
     }
-    context_.out << PanelLine(panel.name, outcome) << std::endl;
+    progress_.Show(index, PanelLine(panel.name, outcome), true);
     outcomes_[index] = std::move(outcome);
   }
 
-  PanelOutcome Exchange(const PlantPanel& panel, ExchangeLog& log) {
+  PanelOutcome Exchange(const PlantPanel& panel, ExchangeLog& log,
+                        const std::function<void(std::string_view)>& stage) {
     Clock& clock = context_.clock;
+    stage("opening the port");
     OpenFailure failure;
     const auto port = OpenTracedPort(context_.ports, panel.port, log, failure);
     if (!port) {
@@ -255,6 +335,7 @@ class PlantRun {
         return {.status = PanelStatus::kInterrupted, .detail = "while opening the port"};
       return {.status = PanelStatus::kPortFailed, .detail = panel.port + ": " + failure.words};
     }
+    stage("reading");
     const PanelRead read = ReadOn(*port, panel.port, clock, log);
     if (!read.reply)
       return {.status = read.status, .detail = read.detail};
@@ -267,6 +348,7 @@ class PlantRun {
       return {.status = PanelStatus::kUnchanged};
     if (clock.Cancelled())
       return {.status = PanelStatus::kInterrupted, .detail = "before the write, nothing sent"};
+    stage("writing");
     WriteOutcome written = WriteOutcome::kCancelled;
     {
       // The names frame and the units frame go out together: a stop signal waits for both.
@@ -288,12 +370,13 @@ class PlantRun {
     }
     if (clock.Cancelled())
       return {.status = PanelStatus::kInterrupted, .detail = "written whole, not read back"};
+    stage("reading back");
     const PanelRead back = ReadOn(*port, panel.port, clock, log);
     if (!back.reply) {
       return {.status = back.status,
-              .detail = (back.status == PanelStatus::kInterrupted ? "written whole, "
-                                                                  : "written, the read back: ") +
-                        back.detail};
+              .detail = back.status == PanelStatus::kInterrupted
+                            ? "written whole, the read back cut short"
+                            : "written, the read back: " + back.detail};
     }
     std::vector<std::string> after = Differences(panel.layout, *back.reply);
     return {.status = after.empty() ? PanelStatus::kWritten : PanelStatus::kStillDiffers,
@@ -305,6 +388,7 @@ class PlantRun {
   bool apply_;
   Context& context_;
   std::mutex mutex_;  // the output, the trace and the outcomes
+  Progress progress_;
   std::vector<PanelOutcome> outcomes_;
 };
 
@@ -342,10 +426,6 @@ int RunPlant(const PlantOptions& options, bool apply, Context& context) {
   PlantRun run(*panels, apply, context);
   run.Run(options.jobs);
   exitCode = ExitCodeOf(run.Outcomes());
-  for (std::size_t i = 0; i < panels->size(); ++i) {
-    if (run.Outcomes()[i].status == PanelStatus::kNotStarted)
-      context.out << PanelLine((*panels)[i].name, run.Outcomes()[i]) << '\n';
-  }
   context.out << Summary(run.Outcomes()) << '\n';
   if (report &&
       !report->Commit(ReportText(options.file, apply, *panels, run.Outcomes(), exitCode),

@@ -2,12 +2,15 @@
 // tavik-cli check and apply over a plant of virtual panels, each tavik-panel on a pseudo-terminal
 // of its own, some behind ser2net: what each panel is told, what each panel received (its own
 // trace), the exit code the worst panel sets, the report, and a stop signal in the middle.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,7 @@
 
 #include "programs/cli/plant_commands.h"
 #include "tests/support/panel_process.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/serial_server_process.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
@@ -291,6 +295,78 @@ TEST_F(PlantOfPanels, AStopSignalMidApplyLeavesNoPanelBetweenItsTwoFrames) {
                 holding.begin(), holding.end(),
                 [](const std::string& line) { return line.ends_with(": holds its layout"); })),
             written);
+}
+
+// What a terminal shows after `output`: its lines, with the cursor moves and line clears the
+// tool uses acted on.
+std::vector<std::string> Screen(const std::string& output) {
+  std::vector<std::string> rows(1);
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const char c = output[i];
+    if (c == '\r') {
+      continue;  // every line the tool draws starts on a cleared row
+    } else if (c == '\n') {
+      if (++row == rows.size())
+        rows.emplace_back();
+    } else if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && std::isdigit(static_cast<unsigned char>(output[end])))
+        ++end;
+      const int count = end > i + 2 ? std::stoi(output.substr(i + 2, end - i - 2)) : 1;
+      if (output[end] == 'A')
+        row -= std::min<std::size_t>(row, static_cast<std::size_t>(count));
+      else if (output[end] == 'B')
+        row = std::min(row + static_cast<std::size_t>(count), rows.size() - 1);
+      else if (output[end] == 'K')
+        rows[row].clear();
+      i = end;
+    } else {
+      rows[row] += c;
+    }
+  }
+  if (rows.back().empty())
+    rows.pop_back();
+  return rows;
+}
+
+// On a terminal each panel keeps a line of its own, in the plant's order, redrawn in place as
+// it moves on; at the end each holds the line a pipe gets.
+TEST_F(PlantOfPanels, OnATerminalEachPanelsLineIsRedrawnInPlace) {
+  std::vector<PlantEntry> entries;
+  for (int i = 0; i < 4; ++i) {
+    const auto& panel = AddPanel();
+    entries.push_back({"Щит " + std::to_string(i + 1), panel.port(),
+                       i % 2 == 0 ? "pellan.json" : "startup.json"});
+  }
+  const std::string plant = WritePlant(entries);
+  testing::PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  ToolProcess apply(Cli({"apply", "--jobs", "2", plant}), [&terminal] {
+    const int fd = ::open(terminal.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    const winsize size{40, 100, 0, 0};
+    ::ioctl(fd, TIOCSWINSZ, &size);
+    ::dup2(fd, STDOUT_FILENO);
+    ::setenv("TERM", "xterm", 1);
+  });
+  std::string shown;
+  const auto take = [&] {
+    const Bytes got = terminal.Receive(65536, 0);
+    shown.append(got.begin(), got.end());
+  };
+  const ToolEnd end = apply.Finish(take);
+  take();
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_NE(shown.find("\x1b[4A\x1b[2K"), std::string::npos) << "the first line redrawn";
+  EXPECT_NE(shown.find(": writing"), std::string::npos) << "what a panel is doing";
+  EXPECT_EQ(Screen(shown), (std::vector<std::string>{
+                               "Щит 1: written and verified (7 fields put right)",
+                               "Щит 2: unchanged, holds its layout",
+                               "Щит 3: written and verified (7 fields put right)",
+                               "Щит 4: unchanged, holds its layout",
+                               "4 panels: 2 unchanged, 2 written",
+                           }))
+      << shown;
 }
 
 TEST(PlantPortLine, NamesOfOneLineAreOneLineAndNoOthers) {
