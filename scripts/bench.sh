@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh xdotool openbox
 
 benchmarks=(round_trip_bench network_round_trip_bench shipped_waits_bench cadence_bench window_stall_bench
-            startup_bench port_list_bench layout_file_bench)
+            startup_bench port_list_bench layout_file_bench plant_bench)
 cmake --preset release -DTAVIK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavik-panel "${benchmarks[@]}"
 

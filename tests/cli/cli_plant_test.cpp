@@ -152,7 +152,7 @@ TEST_F(PlantOfPanels, CheckTellsEveryPanelAndTheWorstOutcomeSetsTheExitCode) {
   EXPECT_EQ(Received(differs, "<- read request"), 3u);
 }
 
-// Panels on pseudo-terminals and behind ser2net, raw and with RFC 2217: only those that differ
+// Panels on pseudo-terminals and behind one ser2net, raw and with RFC 2217: only those that differ
 // are written, each read back; a second run finds nothing to do; the report says all of it.
 TEST_F(PlantOfPanels, ApplyWritesOnlyWhatDiffersAndASecondApplyChangesNothing) {
   const auto& holds = AddPanel();
@@ -160,14 +160,13 @@ TEST_F(PlantOfPanels, ApplyWritesOnlyWhatDiffersAndASecondApplyChangesNothing) {
   const PanelProcess raw{TAVIK_PANEL_PATH, {}};
   const PanelProcess telnet{TAVIK_PANEL_PATH, {}};
   ASSERT_TRUE(raw.started() && telnet.started());
-  SerialServerProcess rawServer(raw.terminal());
-  SerialServerProcess telnetServer(telnet.terminal());
-  ASSERT_TRUE(rawServer.started() && telnetServer.started())
-      << "ser2net did not start; scripts/setup.sh installs it";
+  // One server for both, as a cabinet's server serves its lines: they run side by side too.
+  SerialServerProcess server(std::vector<std::string>{raw.terminal(), telnet.terminal()});
+  ASSERT_TRUE(server.started()) << "ser2net did not start; scripts/setup.sh installs it";
   const std::string plant = WritePlant({{"Щит 1", holds.port(), "startup.json"},
                                         {"Щит 2", local.port(), "pellan.json"},
-                                        {"Щит 3", rawServer.SocketName(), "dcm2.json"},
-                                        {"Щит 4", telnetServer.Rfc2217Name(), "pellan.json"}});
+                                        {"Щит 3", server.SocketName(0), "dcm2.json"},
+                                        {"Щит 4", server.Rfc2217Name(1), "pellan.json"}});
   const std::string report = (folder / "report.json").string();
 
   const ToolEnd first = ToolProcess(Cli({"apply", "--report", report, plant})).Finish();
