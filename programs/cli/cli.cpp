@@ -133,7 +133,7 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Exit codes: 0 stopped, 2 bad argument, 3 the port cannot be opened (the message says\n"
       "why), 5 the --trace file could not be written whole.");
 
-  const PlantCommands plant(app);
+  PlantCommands plant(app);
   for (CLI::App* command : plant.Commands())
     addTrace(command);
 
