@@ -162,9 +162,15 @@ int main(int argc, char** argv) {
         const bool expected = command == "apply" ? run.code == 0 : run.code == 0 || run.code == 4;
         if (expected && (command == "check" || run.output.find("unchanged") == std::string::npos)) {
           times.push_back(run.ms);
-        } else {
-          ++failed;
-          failure = run.output;
+          continue;
+        }
+        ++failed;
+        failure = run.output;
+        // A run cut short leaves some panels on the old layout: the next round is to find every
+        // panel on this one, so that it writes them all again.
+        if (command == "apply") {
+          for (int repair = 0; repair < 5 && RunCli(args).code != 0; ++repair) {
+          }
         }
       }
       const double median = Median(times);
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
       std::printf("  %s, %s: %.1f ms, %.2f times one panel's", command.c_str(), plant.name.c_str(),
                   median, unit > 0 ? median / unit : 0);
       if (failed > 0)
-        std::printf(" (%d runs failed; the last said: %s)", failed, failure.c_str());
+        std::printf(" (%d runs failed, not counted; the last said:\n%s)", failed, failure.c_str());
       std::printf("\n");
       if (plant.ports.size() > 1) {
         const double limit = plant.limitTurns * unit;

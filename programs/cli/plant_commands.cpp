@@ -425,14 +425,18 @@ int RunPlant(const PlantOptions& options, bool apply, Context& context) {
 
   PlantRun run(*panels, apply, context);
   run.Run(options.jobs);
-  exitCode = ExitCodeOf(run.Outcomes());
+  // A stop signal ends the tool by that signal, whatever the panels did before it.
+  exitCode = context.clock.Cancelled() ? kExitInterrupted : ExitCodeOf(run.Outcomes());
   context.out << Summary(run.Outcomes()) << '\n';
-  if (report &&
-      !report->Commit(ReportText(options.file, apply, *panels, run.Outcomes(), exitCode),
-                      context.err) &&
-      exitCode == kExitOk)
-    exitCode = kExitOutputFailed;
-  return context.clock.Cancelled() ? kExitInterrupted : exitCode;
+  if (report) {
+    // The exit code as the shell will see it: a stop signal's is 128 + the signal.
+    const int signal = StopSignals::Received();
+    const std::string text = ReportText(options.file, apply, *panels, run.Outcomes(),
+                                        signal != 0 ? 128 + signal : exitCode);
+    if (!report->Commit(text, context.err) && exitCode == kExitOk)
+      exitCode = kExitOutputFailed;
+  }
+  return exitCode;
 }
 
 }  // namespace

@@ -246,7 +246,8 @@ TEST_F(PlantOfPanels, AStopSignalMidApplyLeavesNoPanelBetweenItsTwoFrames) {
     entries.push_back({"Щит " + std::to_string(i + 1), panel.port(), "pellan.json"});
   }
   const std::string plant = WritePlant(entries);
-  ToolProcess apply(Cli({"apply", "--jobs", "2", plant}));
+  const std::string report = (folder / "report.json").string();
+  ToolProcess apply(Cli({"apply", "--jobs", "2", "--report", report, plant}));
   bool signalled = false;
   const ToolEnd end = apply.Finish([&] {
     if (signalled)
@@ -283,6 +284,11 @@ TEST_F(PlantOfPanels, AStopSignalMidApplyLeavesNoPanelBetweenItsTwoFrames) {
   }
   EXPECT_TRUE(end.out.find("6 panels: ") != std::string::npos) << end.out;
   EXPECT_TRUE(end.out.find("not started") != std::string::npos) << end.out;
+  std::ifstream reportFile(report);
+  const auto parsed = nlohmann::json::parse(reportFile);
+  EXPECT_EQ(parsed["exit"], 128 + SIGINT);
+  ASSERT_EQ(parsed["panels"].size(), entries.size());
+  EXPECT_EQ(parsed["panels"].back()["status"], "not_started");
 
   // Every port opens again as it was: the panels can be checked, and each written one holds.
   const ToolEnd check = ToolProcess(Cli({"check", plant})).Finish();
