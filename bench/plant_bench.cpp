@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,9 +150,9 @@ int main(int argc, char** argv) {
   std::vector<double> single;  // one panel's apply and check, the unit of the limits
   for (const std::string command : {"apply", "check"}) {
     for (const Plant& plant : plants) {
-      std::vector<double> times;
-      int failed = 0;
-      std::string failure;
+      std::vector<double> clean, all;  // runs in which every panel did its part; every run
+      std::size_t spoiled = 0;         // panels whose exchange did not: a reply cut short
+      std::string said;                // what the last of them said
       for (int round = 0; round < rounds; ++round) {
         // apply: the other layout each round, so that every panel is written and read back.
         const std::string& layout = layouts[static_cast<std::size_t>(round) % layouts.size()];
@@ -159,13 +160,24 @@ int main(int argc, char** argv) {
         args.insert(args.end(), plant.options.begin(), plant.options.end());
         args.push_back(WritePlant(folder, "p", plant.ports, layout));
         const Run run = RunCli(args);
-        const bool expected = command == "apply" ? run.code == 0 : run.code == 0 || run.code == 4;
-        if (expected && (command == "check" || run.output.find("unchanged") == std::string::npos)) {
-          times.push_back(run.ms);
+        all.push_back(run.ms);
+        std::size_t failed = 0;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+          const bool done = line.ends_with(command == "apply" ? ": written and verified"
+                                                              : ": holds its layout") ||
+                            line.find(command == "apply" ? ": written and verified ("
+                                                         : ": differs: ") != std::string::npos;
+          if (line.starts_with("p ") && !done) {
+            ++failed;
+            said = line;
+          }
+        }
+        spoiled += failed;
+        if (failed == 0) {
+          clean.push_back(run.ms);
           continue;
         }
-        ++failed;
-        failure = run.output;
         // A run cut short leaves some panels on the old layout: the next round is to find every
         // panel on this one, so that it writes them all again.
         if (command == "apply") {
@@ -173,14 +185,18 @@ int main(int argc, char** argv) {
           }
         }
       }
+      // Every run counts: a reply cut short ends its panel early, so such a run is if anything
+      // the faster; how many panels it befell is told beside.
+      const std::vector<double>& times = all;
       const double median = Median(times);
       if (plant.ports.size() == 1)
         single.push_back(median);
       const double unit = single.back();
       std::printf("  %s, %s: %.1f ms, %.2f times one panel's", command.c_str(), plant.name.c_str(),
                   median, unit > 0 ? median / unit : 0);
-      if (failed > 0)
-        std::printf(" (%d runs failed, not counted; the last said:\n%s)", failed, failure.c_str());
+      std::printf("; %zu of %d runs clean (median %.1f ms)", clean.size(), rounds, Median(clean));
+      if (spoiled > 0)
+        std::printf("; %zu panel exchanges cut short, the last: %s", spoiled, said.c_str());
       std::printf("\n");
       if (plant.ports.size() > 1) {
         const double limit = plant.limitTurns * unit;
