@@ -480,7 +480,7 @@ PlantCommands::PlantCommands(CLI::App& app) {
         ->type_name("FILE");
     command->footer(
         std::string(
-            "Plant file: {\"panels\": [{\"name\": \"Щит 1\", \"port\": \"/dev/ttyUSB0\",\n"
+            "Plant file: {\"panels\": [{\"name\": \"Panel 1\", \"port\": \"/dev/ttyUSB0\",\n"
             "                           \"layout\": \"shop1.json\"}, ...]}\n"
             "Each layout file is named relative to the plant file. A plant file with any fault\n"
             "(a bad layout file, a name or a port given twice) is refused whole, nothing sent.\n") +
