@@ -79,17 +79,18 @@ struct PanelOutcome {
 };
 
 // Every difference in words, the lines by their names where the families differ, as
-// `write --verify` lists them.
-std::vector<std::string> Differences(const PanelLayout& layout, const ReadReply& read) {
+// `write --verify` lists them; between the file and the panel where nothing was written.
+std::vector<std::string> Differences(const PanelLayout& layout, const ReadReply& read,
+                                     ComparedSides sides) {
   std::vector<std::string> words;
   const bool byMeaning = LinesDifferInMeaning(layout, read);
   for (const auto& diff : DiffLayouts(layout, read)) {
     if (byMeaning && diff.field == LayoutDifference::Field::kLine) {
-      words.push_back(
-          DescribeDifference(diff, Language::kEnglish, NamedCode(layout.converter, diff.written),
-                             NamedCode(ConverterOfFamily(read.family), diff.read.value_or(-1))));
+      words.push_back(DescribeDifference(
+          diff, Language::kEnglish, NamedCode(layout.converter, diff.written),
+          NamedCode(ConverterOfFamily(read.family), diff.read.value_or(-1)), sides));
     } else {
-      words.push_back(DescribeDifference(diff));
+      words.push_back(DescribeDifference(diff, Language::kEnglish, sides));
     }
   }
   return words;
@@ -339,7 +340,8 @@ class PlantRun {
     const PanelRead read = ReadOn(*port, panel.port, clock, log);
     if (!read.reply)
       return {.status = read.status, .detail = read.detail};
-    std::vector<std::string> differences = Differences(panel.layout, *read.reply);
+    std::vector<std::string> differences =
+        Differences(panel.layout, *read.reply, ComparedSides::kFileAndPanel);
     if (!apply_) {
       return {.status = differences.empty() ? PanelStatus::kHolds : PanelStatus::kDiffers,
               .differences = std::move(differences)};
@@ -378,7 +380,8 @@ class PlantRun {
                             ? "written whole, the read back cut short"
                             : "written, the read back: " + back.detail};
     }
-    std::vector<std::string> after = Differences(panel.layout, *back.reply);
+    std::vector<std::string> after =
+        Differences(panel.layout, *back.reply, ComparedSides::kWrittenAndRead);
     return {.status = after.empty() ? PanelStatus::kWritten : PanelStatus::kStillDiffers,
             .differences = std::move(after),
             .differedBefore = differences.size()};

@@ -118,7 +118,7 @@ TEST_F(PlantOfPanels, CheckTellsEveryPanelAndTheWorstOutcomeSetsTheExitCode) {
   const PlantEntry missing{"Щит 4", (folder / "no-such-port").string(), "startup.json"};
   const std::string holdsLine = "Щит 1: holds its layout";
   const std::string differsLine =
-      "Щит 2: differs: 7 fields, first converter family: written 2, read 0";
+      "Щит 2: differs: 7 fields, first converter family: the file 2, the panel 0";
   const std::string silentLine = "Щит 3: no answer: Панель не ответила за #,# с.";
   const std::string missingLine = "Щит 4: port failed: " + missing.port +
                                   ": Устройство не найдено: порт отсутствует или отключён.";
