@@ -142,8 +142,7 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
       "Exit codes: 0 done, 1 no reply or an undecodable reply, 2 bad file or argument\n"
       "(nothing sent), 3 the port cannot be opened (the message says why), 4 --verify found a\n"
-      "difference (check, apply: a panel differs), 5 the layout read or the --trace file could\n"
-      "not be written out.");
+      "difference, 5 the layout read or the --trace file could not be written out.");
 
   if (const auto exit = ParseCommandLine(app, args, context.out, context.err))
     return *exit == 0 ? kExitOk : kExitBadInput;
