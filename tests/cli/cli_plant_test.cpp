@@ -24,6 +24,7 @@
 #include "tests/support/panel_process.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/serial_server_process.h"
+#include "tests/support/termios_state.h"
 #include "tests/support/tool_process.h"
 #include "tests/support/varying_text.h"
 
@@ -246,6 +247,14 @@ TEST_F(PlantOfPanels, AStopSignalMidApplyLeavesNoPanelBetweenItsTwoFrames) {
     entries.push_back({"Щит " + std::to_string(i + 1), panel.port(), "pellan.json"});
   }
   const std::string plant = WritePlant(entries);
+  // Each terminal's settings as the tool finds them, to be found so again.
+  std::vector<int> held;
+  std::vector<testing::LineState> before;
+  for (const auto& panel : panels) {
+    held.push_back(::open(panel->terminal().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+    ASSERT_GE(held.back(), 0);
+    before.push_back(testing::LineState::Of(held.back()));
+  }
   const std::string report = (folder / "report.json").string();
   ToolProcess apply(Cli({"apply", "--jobs", "2", "--report", report, plant}));
   bool signalled = false;
@@ -262,6 +271,10 @@ TEST_F(PlantOfPanels, AStopSignalMidApplyLeavesNoPanelBetweenItsTwoFrames) {
   });
   ASSERT_TRUE(signalled);
   EXPECT_EQ(end.exitCode, 128 + SIGINT) << end.err;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(testing::LineState::Of(held[i]), before[i]) << "settings put back, panel " << i;
+    ::close(held[i]);
+  }
   std::size_t written = 0, untouched = 0;
   for (const auto& panel : panels) {
     const std::size_t names = Received(*panel, "<- names frame");
