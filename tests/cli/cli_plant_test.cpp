@@ -151,6 +151,34 @@ TEST_F(PlantOfPanels, CheckTellsEveryPanelAndTheWorstOutcomeSetsTheExitCode) {
     EXPECT_EQ(Received(*panel, "<- units frame"), 0u);
   }
   EXPECT_EQ(Received(differs, "<- read request"), 3u);
+
+  // The trace: each panel's lines together, from its port's open to its close.
+  const std::string trace = (folder / "trace.log").string();
+  const ToolEnd traced =
+      ToolProcess(Cli({"check", "--trace=" + trace, WritePlant({holding, differing})})).Finish();
+  EXPECT_EQ(traced.exitCode, 4) << traced.err;
+  std::ifstream traceFile(trace);
+  std::vector<std::string> opened;  // the port of each block, in order
+  std::string open;                 // the port whose block is under way
+  std::size_t lines = 0;
+  for (std::string line; std::getline(traceFile, line); ++lines) {
+    const auto event = line.find(" - ");
+    if (event == std::string::npos)
+      continue;
+    const std::string what = line.substr(event + 3);
+    if (what.starts_with("open ")) {
+      EXPECT_EQ(open, "") << "a port opened inside another's block: " << line;
+      open = what.substr(5, what.find(':') - 5);
+      opened.push_back(open);
+    } else if (what.starts_with("close ")) {
+      EXPECT_EQ(what.substr(6), open) << line;
+      open.clear();
+    }
+  }
+  EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
+            (std::set<std::string>{holds.port(), differs.port()}));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_GE(lines, 12u) << "open, request, reply, reply after, read ended, close: each";
 }
 
 // Panels on pseudo-terminals and behind one ser2net, raw and with RFC 2217: only those that differ
