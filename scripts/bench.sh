@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the optimised program and runs every benchmark; each prints its figure as
-# "name: measured / limit = ratio". Usage: scripts/bench.sh   (takes about six minutes)
+# "name: measured / limit = ratio". Usage: scripts/bench.sh   (takes about seven minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The shipped window is measured on Xvfb with a window manager, driven by xdotool.
