@@ -21,6 +21,8 @@ constexpr Words kFieldWords[] = {
 };
 // %1 the field, %2 the value written, %3 the value read.
 constexpr Words kDifferenceWords = {"%1: записано %2, прочитано %3", "%1: written %2, read %3"};
+// %1 the field, %2 the layout file's value, %3 the panel's.
+constexpr Words kMismatchWords = {"%1: в файле %2, в панели %3", "%1: the file %2, the panel %3"};
 constexpr Words kNeitherThreeNorEight = {"ни 3, ни 8", "neither 3 nor 8"};
 
 // What a code means under a family: the parameter's name, or for a code the family has no name
@@ -84,7 +86,8 @@ std::vector<LayoutDifference> DiffLayouts(const PanelLayout& written, const Read
 }
 
 std::string DescribeDifference(const LayoutDifference& difference, Language language,
-                               std::string_view written, std::string_view read) {
+                               std::string_view written, std::string_view read,
+                               ComparedSides sides) {
   using Field = LayoutDifference::Field;
   std::string field;
   if (difference.field == Field::kLine) {
@@ -93,13 +96,15 @@ std::string DescribeDifference(const LayoutDifference& difference, Language lang
   } else {
     field = In(kFieldWords[static_cast<std::size_t>(difference.field)], language);
   }
-  return FillIn(In(kDifferenceWords, language), {field, written, read});
+  const Words& words = sides == ComparedSides::kFileAndPanel ? kMismatchWords : kDifferenceWords;
+  return FillIn(In(words, language), {field, written, read});
 }
 
-std::string DescribeDifference(const LayoutDifference& difference, Language language) {
+std::string DescribeDifference(const LayoutDifference& difference, Language language,
+                               ComparedSides sides) {
   const std::string read = difference.read ? std::to_string(*difference.read)
                                            : std::string(In(kNeitherThreeNorEight, language));
-  return DescribeDifference(difference, language, std::to_string(difference.written), read);
+  return DescribeDifference(difference, language, std::to_string(difference.written), read, sides);
 }
 
 }  // namespace tavik

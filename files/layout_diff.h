@@ -34,14 +34,20 @@ bool LinesDifferInMeaning(const PanelLayout& written, const ReadReply& read);
 // has no name for "код 40"; without a converter, or outside 0..255, the number.
 std::string NamedCode(std::optional<int> converter, int code);
 
+// Which two sides a difference is between: a layout just written and what was read back, or a
+// layout file and what a panel holds, nothing written.
+enum class ComparedSides { kWrittenAndRead, kFileAndPanel };
+
 // A difference in words, its values as the caller words them: "Экран 2, строка 5: записано Ia
 // (5), прочитано Ib (6)"; in English the field is the layout file's, "layout[1][4]: written 5,
-// read 7", "time: written 5, read 6".
+// read 7", "time: written 5, read 6"; between a file and a panel "time: the file 5, the panel 6".
 std::string DescribeDifference(const LayoutDifference& difference, Language language,
-                               std::string_view written, std::string_view read);
+                               std::string_view written, std::string_view read,
+                               ComparedSides sides = ComparedSides::kWrittenAndRead);
 // The same with the values as numbers.
 std::string DescribeDifference(const LayoutDifference& difference,
-                               Language language = Language::kEnglish);
+                               Language language = Language::kEnglish,
+                               ComparedSides sides = ComparedSides::kWrittenAndRead);
 // A lines byte that is neither 3 nor 8, as a value.
 std::string_view NeitherThreeNorEight(Language language);
 

@@ -16,6 +16,7 @@
 
 #include "gui/window_placement.h"
 #include "gui/window_words.h"
+#include "port/parallel_ports.h"
 #include "port/stoppable_clock.h"
 #include "protocol/port_probe_words.h"
 #include "text/russian_count.h"
@@ -127,8 +128,8 @@ PanelScanWindow::PanelScanWindow(QWidget& dialog, PanelScanServices services)
 PanelScanWindow::~PanelScanWindow() {
   if (clock_)
     clock_->Stop();
-  if (join_)
-    join_();
+  if (runner_.joinable())
+    runner_.join();
 }
 
 void PanelScanWindow::Find() {
@@ -153,8 +154,8 @@ void PanelScanWindow::Find() {
 }
 
 void PanelScanWindow::Start(const std::vector<std::string>& ports) {
-  if (join_)
-    join_();  // the last scan's threads have ended: it said so before running_ fell
+  if (runner_.joinable())
+    runner_.join();  // the last scan's threads have ended: it said so before running_ fell
   rows_->clear();
   results_.assign(ports.size(), std::nullopt);
   for (const auto& port : ports)
@@ -193,7 +194,7 @@ void PanelScanWindow::Start(const std::vector<std::string>& ports) {
     }
   }
   StoppableClock& clock = *clock_;
-  join_ = services_.threads([this, ports, toAsk, &clock] {
+  runner_ = std::thread([this, ports, toAsk, &clock] {
     const std::uint32_t wait = waitMs;
     ForEachInParallel(
         toAsk.size(), kPortsAskedTogether,
@@ -205,7 +206,7 @@ void PanelScanWindow::Start(const std::vector<std::string>& ports) {
               this, [this, index, result = std::move(result)] { Show(index, result); },
               Qt::QueuedConnection);
         },
-        [&clock] { return clock.Cancelled(); }, services_.threads);
+        [&clock] { return clock.Cancelled(); });
     QMetaObject::invokeMethod(
         this, [this] { Finished(); }, Qt::QueuedConnection);
   });

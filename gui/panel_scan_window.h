@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "port/parallel_ports.h"
 #include "port/serial_port.h"
 #include "protocol/port_probe.h"
 
@@ -29,7 +29,6 @@ class StoppableClock;
 // What the scan needs from the program.
 struct PanelScanServices {
   PortProvider& ports;
-  StartThread threads;  // threads on which the ports may be used
   // The ports to ask: the port list's, made afresh.
   std::function<std::vector<std::string>()> portsToAsk;
   // Chooses the port in the dialog as the user would.
@@ -84,7 +83,7 @@ class PanelScanWindow final : public QDialog {
   QPushButton* cancel_;
   std::vector<std::optional<ProbeResult>> results_;
   std::unique_ptr<StoppableClock> clock_;
-  std::function<void()> join_;  // waits for the scan's threads
+  std::thread runner_;  // the scan, which runs the ports' threads and waits for them
   bool running_ = false;
   bool placed_ = false;  // beside the dialog, the first time it shows
 };

@@ -3,25 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <thread>
 #include <vector>
 
 namespace tavik {
 
-StartThread PlainThreads() {
-  return [](std::function<void()> body) -> std::function<void()> {
-    auto thread = std::make_shared<std::thread>(std::move(body));
-    return [thread] {
-      if (thread->joinable())
-        thread->join();
-    };
-  };
-}
-
 void ForEachInParallel(std::size_t count, std::size_t jobs,
                        const std::function<void(std::size_t)>& work,
-                       const std::function<bool()>& stop, const StartThread& start) {
+                       const std::function<bool()>& stop) {
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
     for (;;) {
@@ -34,12 +23,10 @@ void ForEachInParallel(std::size_t count, std::size_t jobs,
     }
   };
   const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(count, 1));
-  std::vector<std::function<void()>> joins;
-  joins.reserve(threads);
+  std::vector<std::jthread> pool;
+  pool.reserve(threads);
   for (std::size_t t = 0; t < threads; ++t)
-    joins.push_back(start(worker));
-  for (const auto& join : joins)
-    join();
+    pool.emplace_back(worker);
 }
 
 }  // namespace tavik

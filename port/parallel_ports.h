@@ -9,19 +9,14 @@
 
 namespace tavik {
 
-// Starts `body` on a thread of its own and returns what waits for that thread's end. Some
-// transports' ports may be used only on threads of their own kind (AllPorts says which).
-using StartThread = std::function<std::function<void()>(std::function<void()> body)>;
-
-// Plain threads of the standard library.
-StartThread PlainThreads();
+// How many exchanges run at once unless the user says otherwise.
+inline constexpr std::size_t kDefaultParallelPorts = 8;
 
 // Calls `work(i)` once for every i in [0, count), lowest first, on at most `jobs` threads at once
-// (at least one), each started by `start`. No call starts once `stop()` is true; every call that
-// started is waited for. `work` must not throw.
+// (at least one). No call starts once `stop()` is true; every call that started is waited for.
+// `work` must not throw.
 void ForEachInParallel(std::size_t count, std::size_t jobs,
                        const std::function<void(std::size_t)>& work,
-                       const std::function<bool()>& stop = {},
-                       const StartThread& start = PlainThreads());
+                       const std::function<bool()>& stop = {});
 
 }  // namespace tavik

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the optimised program and runs every benchmark; each prints its figure as
-# "name: measured / limit = ratio". Usage: scripts/bench.sh   (takes about six minutes)
+# "name: measured / limit = ratio". Usage: scripts/bench.sh   (takes about seven minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The shipped window is measured on Xvfb with a window manager, driven by xdotool.
 bash scripts/setup.sh xdotool openbox
 
 benchmarks=(round_trip_bench network_round_trip_bench shipped_waits_bench cadence_bench window_stall_bench
-            startup_bench port_list_bench layout_file_bench)
+            startup_bench port_list_bench layout_file_bench plant_bench)
 cmake --preset release -DTAVIK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavik-panel "${benchmarks[@]}"
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transports/all_ports.h"
 
-#include <QThread>
 #include <memory>
 
 #include "transports/network/network_port_provider.h"
@@ -14,14 +13,6 @@ AllPorts::AllPorts(Clock& clock, const std::vector<std::string>& extraPorts) {
   Add(std::make_unique<NetworkPortProvider>(clock));
   for (const std::string& name : extraPorts)
     AddPort(name);
-}
-
-StartThread PortThreads() {
-  return [](std::function<void()> body) -> std::function<void()> {
-    std::shared_ptr<QThread> thread(QThread::create(std::move(body)));
-    thread->start();
-    return [thread] { thread->wait(); };
-  };
 }
 
 }  // namespace tavik

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "port/clock.h"
-#include "port/parallel_ports.h"
 #include "port/port_providers.h"
 
 namespace tavik {
@@ -17,9 +16,5 @@ class AllPorts final : public PortProviders {
   // `extraPorts`: names given on the command line, device paths and network ports alike.
   explicit AllPorts(Clock& clock, const std::vector<std::string>& extraPorts = {});
 };
-
-// Threads on which every port of AllPorts may be opened and used: Qt's, since a serial port on
-// Qt Serial Port sets up its notifiers on the thread that opens it.
-StartThread PortThreads();
 
 }  // namespace tavik

@@ -9,6 +9,7 @@
 
 #include "programs/cli/capture_output.h"
 #include "programs/cli/commands.h"
+#include "programs/cli/plant_commands.h"
 #include "programs/cli/trace_output.h"
 #include "programs/command_line/command_line.h"
 #include "protocol/layout_exchange.h"
@@ -170,6 +171,10 @@ int Run(const std::vector<std::string>& args, Context& context) {
       "opened at all. Ctrl+C ends the scan within a second, every port closed, and prints\n"
       "what was found so far.");
 
+  PlantCommands plant(app);
+  for (CLI::App* command : plant.Commands())
+    addTrace(command);
+
   // Set last: a command takes its parent's footer when it is added.
   app.footer(
       "Run 'tavik-cli COMMAND --help' for what a command takes and its exit codes.\n"
@@ -212,7 +217,9 @@ int Run(const std::vector<std::string>& args, Context& context) {
                                  : scanCommand->parsed() ? std::string()
                                                          : test.port);
   int code = kExitOk;
-  if (writeCommand->parsed()) {
+  if (const auto planted = plant.RunParsed(context)) {
+    code = *planted;
+  } else if (writeCommand->parsed()) {
     code = WriteCommand(write, context);
   } else if (readCommand->parsed()) {
     code = ReadCommand(read, context);

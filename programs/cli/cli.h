@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "port/clock.h"
-#include "port/parallel_ports.h"
 #include "port/serial_port.h"
 #include "protocol/exchange_log.h"
 
@@ -35,10 +34,11 @@ struct Context {
   // Standard input as a descriptor, read directly so that a signal ends a read that waits; -1
   // reads `in` instead.
   int inDescriptor = -1;
+  // Standard output as a descriptor, to tell a terminal, where progress is shown in place; -1 for
+  // none.
+  int outDescriptor = -1;
   // Every port a command opens is traced into it; --trace prints what it receives.
   ExchangeLog log{};
-  // Threads on which the ports may be used, for the commands that work on several at once.
-  StartThread portThreads = PlainThreads();
 };
 
 // Runs one command line (without the program's name) and returns the exit code.

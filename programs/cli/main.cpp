@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     tavik::AllPorts ports(clock);
     tavik::cli::Context context{ports, clock, std::cin, std::cout, std::cerr};
     context.inDescriptor = STDIN_FILENO;
-    context.portThreads = tavik::PortThreads();
+    context.outDescriptor = STDOUT_FILENO;
     code = tavik::cli::Run({argv + 1, argv + argc}, context);
   }
   if (tavik::StopSignals::Received() != 0)

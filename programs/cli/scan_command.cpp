@@ -162,7 +162,7 @@ int ScanCommand(const ScanOptions& options, Context& context) {
         verdicts.Set(index,
                      ProbePort(context.ports, context.clock, names[index], options.waitMs, log));
       },
-      [&] { return context.clock.Cancelled(); }, context.portThreads);
+      [&] { return context.clock.Cancelled(); });
   return verdicts.Finish(context.clock.Cancelled());
 }
 

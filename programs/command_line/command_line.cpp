@@ -187,6 +187,15 @@ int FirstWriteError(const std::ostream& stream) {
   return buffer != nullptr ? buffer->firstError : 0;
 }
 
+bool WriteTerminalControl(std::ostream& stream, std::string_view sequence) {
+  std::streambuf* target = stream.rdbuf();
+  // Each whole line has gone on to the target already; a line not yet ended would follow.
+  if (auto* buffer = dynamic_cast<TerminalSafeOutput::Buffer*>(target))
+    target = buffer->Target();
+  return target->sputn(sequence.data(), static_cast<std::streamsize>(sequence.size())) ==
+         static_cast<std::streamsize>(sequence.size());
+}
+
 TerminalSafeOutput::~TerminalSafeOutput() {
   buffer_.Finish();
   stream_.rdbuf(buffer_.Target());

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/terminal_text.h"
@@ -95,10 +96,21 @@ class TerminalSafeOutput {
   Buffer buffer_;
 
   friend int FirstWriteError(const std::ostream& stream);
+
+  // Writes a control sequence of the program's own (a cursor moved, a line cleared) to `stream` as
+  // it is, after every whole line written before it; what comes from outside stays written out.
+  // False when the stream did not take it.
+  bool WriteTerminalControl(std::ostream& stream, std::string_view sequence);
+  friend bool WriteTerminalControl(std::ostream& stream, std::string_view sequence);
 };
 
 // The errno of the first write to `stream` that failed while a TerminalSafeOutput was on it, else
 // 0: the failure may come long before anyone asks (the output is written as it fills).
 int FirstWriteError(const std::ostream& stream);
+
+// Writes a control sequence of the program's own (a cursor moved, a line cleared) to `stream` as
+// it is, after every whole line written before it; what comes from outside stays written out.
+// False when the stream did not take it.
+bool WriteTerminalControl(std::ostream& stream, std::string_view sequence);
 
 }  // namespace tavik

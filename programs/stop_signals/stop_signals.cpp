@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 namespace tavik {
 
@@ -20,6 +21,9 @@ volatile std::sig_atomic_t g_received = 0;
 int g_wakePipe[2] = {-1, -1};
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// How many StopHeld live on this thread.
+thread_local int t_stopsHeld = 0;
 
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
@@ -91,7 +95,22 @@ std::uint32_t SignalClock::Ticks() {
 }
 
 void SignalClock::Sleep(std::uint32_t ms) {
-  StopSignals::SleepFor(std::chrono::milliseconds(ms));
+  if (t_stopsHeld > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // resumed across a signal
+  else
+    StopSignals::SleepFor(std::chrono::milliseconds(ms));
+}
+
+bool SignalClock::Cancelled() {
+  return t_stopsHeld == 0 && StopSignals::Received() != 0;
+}
+
+StopHeld::StopHeld() {
+  ++t_stopsHeld;
+}
+
+StopHeld::~StopHeld() {
+  --t_stopsHeld;
 }
 
 }  // namespace tavik

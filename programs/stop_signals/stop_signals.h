@@ -28,12 +28,23 @@ class StopSignals {
 };
 
 // The machine's monotonic clock whose pauses end, and whose exchanges are cancelled, once a stop
-// signal has come.
+// signal has come; but not on a thread that holds a StopHeld.
 class SignalClock final : public Clock {
  public:
   std::uint32_t Ticks() override;
   void Sleep(std::uint32_t ms) override;
-  bool Cancelled() override { return StopSignals::Received() != 0; }
+  bool Cancelled() override;
+};
+
+// While one lives, a SignalClock on this thread takes no notice of a stop signal: its pauses run
+// their length and nothing is cancelled, so that what must not be cut in two (a layout's names
+// frame and its units frame) runs to its end. The signal is kept, and acted on afterwards.
+class StopHeld {
+ public:
+  StopHeld();
+  ~StopHeld();
+  StopHeld(const StopHeld&) = delete;
+  StopHeld& operator=(const StopHeld&) = delete;
 };
 
 }  // namespace tavik

@@ -56,7 +56,6 @@ namespace {
 PanelScanServices ScanServices(CTavikDlg& dialog, QtWindow& window) {
   return {
       .ports = dialog.Ports(),
-      .threads = PortThreads(),
       .portsToAsk =
           [&dialog, &window] {
             dialog.OnDropdownPort();

@@ -555,7 +555,7 @@ TEST_F(Cli, EachCommandsHelpSaysOnlyWhatAppliesToIt) {
   };
   const std::vector<Case> cases = {
       {{"--help"},
-       {"Usage: tavik-cli [OPTIONS] SUBCOMMAND", "ports", "write", "read", "test",
+       {"Usage: tavik-cli [OPTIONS] SUBCOMMAND", "ports", "write", "read", "test", "check", "apply",
         "COMMAND --help"},
        {"Layout file:", "--frames"}},
       {{"write", "--help"},
@@ -571,6 +571,14 @@ TEST_F(Cli, EachCommandsHelpSaysOnlyWhatAppliesToIt) {
       {{"ports", "--help"},
        {"Usage: tavik-cli ports", "--json"},
        {"Layout file:", "Exit codes", "--port"}},
+      {{"check", "--help"},
+       {"Usage: tavik-cli check", "PLANT", "--jobs", "--report", "--trace",
+        "Plant file:", "differs (how", "the first of 3, 1, 4"},
+       {"Layout file:", "--port", "--frames", "written and verified"}},
+      {{"apply", "-h"},
+       {"Usage: tavik-cli apply", "PLANT", "--jobs", "--report",
+        "Plant file:", "written and verified", "the first of 3, 1, 4"},
+       {"Layout file:", "--port", "--verify"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());

@@ -37,5 +37,34 @@ TEST(SignalClock, AStopSignalEndsThePauseInProgressAndEveryLaterOne) {
       << "a pause was waited out";
 }
 
+// After the signal: what a thread holds against it (a layout's two frames) runs its pauses whole
+// and sees nothing cancelled, while every other thread, and the same one once it lets go, stops.
+TEST(SignalClock, AThreadThatHoldsTheStopRunsItsPausesWholeAndOthersStop) {
+  StopSignals::Install();
+  if (StopSignals::Received() == 0)
+    std::raise(SIGTERM);
+  SignalClock clock;
+  bool otherCancelled = false;
+  std::chrono::steady_clock::duration otherPause{};
+  {
+    const StopHeld held;
+    EXPECT_FALSE(clock.Cancelled());
+    std::thread other([&] {
+      otherCancelled = clock.Cancelled();
+      const auto start = std::chrono::steady_clock::now();
+      clock.Sleep(60'000);
+      otherPause = std::chrono::steady_clock::now() - start;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    clock.Sleep(50);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_FALSE(clock.Cancelled());
+    other.join();
+  }
+  EXPECT_TRUE(otherCancelled);
+  EXPECT_LT(otherPause, std::chrono::seconds(30)) << "another thread's pause was waited out";
+  EXPECT_TRUE(clock.Cancelled()) << "once let go";
+}
+
 }  // namespace
 }  // namespace tavik

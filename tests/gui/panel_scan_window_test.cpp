@@ -183,7 +183,6 @@ TEST(PanelScanWindowOnRealPorts, FindsThePanelChoosesItAndReadsIt) {
   PanelScanWindow scan(
       harness.qt().Dialog(),
       {.ports = ports,
-       .threads = PortThreads(),
        .portsToAsk =
            [&] {
              return std::vector{silent.port(), panel.port()};

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -59,33 +60,56 @@ std::uint16_t UnusedLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-SerialServerProcess::SerialServerProcess(const std::string& device) : dir_(FreshDirectory()) {
-  rawPort_ = UnusedLoopbackPort();
-  do
-    rfc2217Port_ = UnusedLoopbackPort();
-  while (rfc2217Port_ == rawPort_);
+SerialServerProcess::SerialServerProcess(const std::string& device)
+    : SerialServerProcess(std::vector<std::string>{device}) {}
+
+SerialServerProcess::SerialServerProcess(const std::vector<std::string>& devices)
+    : dir_(FreshDirectory()) {
+  std::vector<std::uint16_t> taken;
+  const auto fresh = [&taken] {
+    std::uint16_t port = 0;
+    do
+      port = UnusedLoopbackPort();
+    while (std::find(taken.begin(), taken.end(), port) != taken.end());
+    taken.push_back(port);
+    return port;
+  };
   // chardelay off: ser2net would otherwise hold back what the device sends for a few
   // character times, a delay a real server's configuration chooses, not the program.
   const auto config = dir_ / "ser2net.yaml";
-  std::ofstream(config) << "%YAML 1.1\n---\n"
-                        << "define: &panel serialdev," << device << ",19200e81,local\n"
-                        << "connection: &raw\n"
-                        << "  accepter: tcp,127.0.0.1," << rawPort_ << "\n"
-                        << "  connector: *panel\n"
-                        << "  options:\n    max-connections: 1\n    chardelay: false\n"
-                        << "connection: &rfc2217\n"
-                        << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << rfc2217Port_ << "\n"
-                        << "  connector: *panel\n"
-                        << "  options:\n    max-connections: 1\n    chardelay: false\n";
+  std::ofstream yaml(config);
+  yaml << "%YAML 1.1\n---\n";
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    rawPorts_.push_back(fresh());
+    rfc2217Ports_.push_back(fresh());
+    const std::string n = std::to_string(i);
+    yaml << "define: &panel" << n << " serialdev," << devices[i] << ",19200e81,local\n"
+         << "connection: &raw" << n << "\n"
+         << "  accepter: tcp,127.0.0.1," << rawPorts_[i] << "\n"
+         << "  connector: *panel" << n << "\n"
+         << "  options:\n    max-connections: 1\n    chardelay: false\n"
+         << "connection: &rfc2217_" << n << "\n"
+         << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << rfc2217Ports_[i] << "\n"
+         << "  connector: *panel" << n << "\n"
+         << "  options:\n    max-connections: 1\n    chardelay: false\n";
+  }
+  yaml.close();
   pid_ = StartChild({"ser2net", "-n", "-d", "-c", config.string(), "-P", (dir_ / "pid").string()},
                     dir_ / "output", ChildOutput::kBoth);
   const auto deadline = steady_clock::now() + kStartWait;
+  const auto allListening = [this] {
+    for (std::size_t i = 0; i < rawPorts_.size(); ++i) {
+      if (!Listening(rawPorts_[i]) || !Listening(rfc2217Ports_[i]))
+        return false;
+    }
+    return true;
+  };
   while (pid_ > 0 && steady_clock::now() < deadline) {
     if (ReapChild(pid_, milliseconds(0))) {
       pid_ = -1;  // it gave up: its output says why
       break;
     }
-    if (Listening(rawPort_) && Listening(rfc2217Port_)) {
+    if (allListening()) {
       started_ = true;
       break;
     }
@@ -102,12 +126,12 @@ SerialServerProcess::~SerialServerProcess() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string SerialServerProcess::SocketName() const {
-  return "socket://127.0.0.1:" + std::to_string(rawPort_);
+std::string SerialServerProcess::SocketName(std::size_t device) const {
+  return "socket://127.0.0.1:" + std::to_string(rawPorts_[device]);
 }
 
-std::string SerialServerProcess::Rfc2217Name() const {
-  return "rfc2217://127.0.0.1:" + std::to_string(rfc2217Port_);
+std::string SerialServerProcess::Rfc2217Name(std::size_t device) const {
+  return "rfc2217://127.0.0.1:" + std::to_string(rfc2217Ports_[device]);
 }
 
 void SerialServerProcess::Kill() {

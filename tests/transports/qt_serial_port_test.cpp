@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "protocol/frame.h"
@@ -148,6 +149,58 @@ TEST(QtPortProvider, ListsTheExtraNamesAfterTheSystemsPorts) {
   EXPECT_EQ(names.back(), "/tmp/panel-b");
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end() - 2));
   EXPECT_EQ(namesOf(provider.ListPorts()), names) << "a stable order";
+}
+
+// The panels of a plant run side by side, each on a thread of its own from the port's open to its
+// close: every port opens, carries its own bytes, and Qt has nothing to warn of.
+TEST(QtPortProvider, PortsOpenAndExchangeOnThreadsOfTheirOwnAtOnce) {
+  static std::vector<std::string> warnings;
+  static std::mutex warningsMutex;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        const std::lock_guard lock(warningsMutex);
+        warnings.push_back(text.toStdString());
+      });
+  constexpr int kPorts = 6;
+  std::vector<std::unique_ptr<PseudoTerminal>> terminals;
+  for (int i = 0; i < kPorts; ++i) {
+    terminals.push_back(std::make_unique<PseudoTerminal>());
+    ASSERT_TRUE(terminals.back()->ok());
+  }
+  QtPortProvider provider;
+  std::vector<Bytes> replies(kPorts);
+  std::vector<Bytes> sent(kPorts);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPorts; ++i) {
+      threads.emplace_back([&, i] {
+        auto port = provider.Open(terminals[static_cast<std::size_t>(i)]->SlavePath());
+        if (!port)
+          return;
+        const Bytes frame = BuildFrame(kFunctionLayoutRead, Bytes{static_cast<std::uint8_t>(i)});
+        port->Write(frame);
+        sent[static_cast<std::size_t>(i)] =
+            terminals[static_cast<std::size_t>(i)]->Receive(frame.size());
+        terminals[static_cast<std::size_t>(i)]->Send({static_cast<std::uint8_t>(0xA0 + i)});
+        Bytes rx;
+        if (WaitReply(*port, SystemClock(), 1000, rx) == WaitResult::kReply)
+          replies[static_cast<std::size_t>(i)] = rx;
+      });
+    }
+    for (auto& thread : threads)
+      thread.join();
+    for (int i = 0; i < kPorts; ++i) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", port " + std::to_string(i));
+      EXPECT_EQ(sent[static_cast<std::size_t>(i)],
+                BuildFrame(kFunctionLayoutRead, Bytes{static_cast<std::uint8_t>(i)}));
+      EXPECT_EQ(replies[static_cast<std::size_t>(i)], Bytes{static_cast<std::uint8_t>(0xA0 + i)});
+      sent[static_cast<std::size_t>(i)].clear();
+      replies[static_cast<std::size_t>(i)].clear();
+    }
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST(QtPortProvider, MissingOrNonSerialDeviceDoesNotOpen) {

@@ -8,7 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
@@ -224,7 +226,18 @@ LineSettings SettingsInForce(QSerialPort& port) {
   return settings;
 }
 
+// Qt Serial Port watches an open port's descriptor with socket notifiers, which want an event
+// dispatcher on the thread that opens it, though no event loop ever runs there. The program's
+// main thread has one; a thread of the program's own (the panels of a plant, each on its own
+// port) has none until asked, and without it every open warned on standard error. An event loop
+// made once asks for it; Qt deletes it when the thread ends.
+void GiveThreadEventDispatcher() {
+  if (QAbstractEventDispatcher::instance() == nullptr)
+    QEventLoop ensured;
+}
+
 std::unique_ptr<QSerialPort> MakePort(const std::string& name) {
+  GiveThreadEventDispatcher();
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(QString::fromStdString(name));
   return port;
