@@ -32,7 +32,7 @@ expect() {
   fi
 }
 
-expect "commands and options" "--help --version -h apply check ports read show test write" ""
+expect "commands and options" "--help --version -h apply check ports read scan show test write" ""
 expect "a command by its start" "write" "wr"
 expect "write's options" "--capture --help --port --trace --verify" "write" "--"
 expect "test's options" "--capture --frames --help --port --trace" "test" "--"
@@ -43,7 +43,9 @@ expect "layout files and folders for write" "pellan.json sub" "write" "--port" "
 expect "write's file by its start" "pellan.json" "write" "--port" "/dev/ttyS0" "pe"
 expect "layout files and folders for show" "pellan.json sub" "show" ""
 expect "show's options" "--help" "show" "--"
-expect "check's options" "--help --jobs --report --trace" "check" "--"
+expect "check's options" "--capture --help --jobs --report --trace" "check" "--"
+expect "scan's options" "--capture --help --jobs --json --trace --wait" "scan" "--"
+expect "a port to scan by its path" "./sub" "scan" "./su"
 expect "plant files and folders for apply" "pellan.json sub" "apply" "--jobs" "4" ""
 expect "any file after --report" "notes.txt" "apply" "--report" "no"
 expect "any file after --output" "notes.txt" "read" "--port" "/dev/ttyS0" "-o" "no"
