@@ -17,6 +17,7 @@
 
 #include "files/layout_diff.h"
 #include "layout/catalogue.h"
+#include "programs/cli/face_images.h"
 #include "programs/cli/layout_input.h"
 #include "programs/cli/output_file.h"
 #include "programs/command_line/command_line.h"
@@ -76,6 +77,7 @@ struct PanelOutcome {
   std::size_t differedBefore = 0;             // apply: how many fields a write put right
   std::string detail = {};                    // why: a port's failure, how a wait ended
   std::uint32_t ms = 0;
+  std::optional<PanelLayout> face = {};  // what the panel holds, as last read
 };
 
 // Every difference in words, the lines by their names where the families differ, as
@@ -344,10 +346,11 @@ class PlantRun {
         Differences(panel.layout, *read.reply, ComparedSides::kFileAndPanel);
     if (!apply_) {
       return {.status = differences.empty() ? PanelStatus::kHolds : PanelStatus::kDiffers,
-              .differences = std::move(differences)};
+              .differences = std::move(differences),
+              .face = LayoutOfReply(*read.reply)};
     }
     if (differences.empty())
-      return {.status = PanelStatus::kUnchanged};
+      return {.status = PanelStatus::kUnchanged, .face = LayoutOfReply(*read.reply)};
     if (clock.Cancelled())
       return {.status = PanelStatus::kInterrupted, .detail = "before the write, nothing sent"};
     stage("writing");
@@ -384,7 +387,8 @@ class PlantRun {
         Differences(panel.layout, *back.reply, ComparedSides::kWrittenAndRead);
     return {.status = after.empty() ? PanelStatus::kWritten : PanelStatus::kStillDiffers,
             .differences = std::move(after),
-            .differedBefore = differences.size()};
+            .differedBefore = differences.size(),
+            .face = LayoutOfReply(*back.reply)};
   }
 
   const std::vector<PlantPanel>& panels_;
@@ -431,6 +435,15 @@ int RunPlant(const PlantOptions& options, bool apply, Context& context) {
   // A stop signal ends the tool by that signal, whatever the panels did before it.
   exitCode = context.clock.Cancelled() ? kExitInterrupted : ExitCodeOf(run.Outcomes());
   context.out << Summary(run.Outcomes()) << '\n';
+  if (!options.faces.empty()) {
+    std::vector<FaceImage> faces;
+    for (std::size_t i = 0; i < panels->size(); ++i) {
+      if (const auto& face = run.Outcomes()[i].face)
+        faces.push_back({(*panels)[i].name, *face});
+    }
+    if (!DrawFaceImages(faces, options.faces, context.err) && exitCode == kExitOk)
+      exitCode = kExitOutputFailed;
+  }
   if (report) {
     // The exit code as the shell will see it: a stop signal's is 128 + the signal.
     const int signal = StopSignals::Received();
@@ -481,6 +494,11 @@ PlantCommands::PlantCommands(CLI::App& app) {
         ->check(CLI::Range(1, 256).description(""));
     command->add_option("--report", options.report, "Write every panel's outcome to FILE as JSON")
         ->type_name("FILE");
+    command
+        ->add_option("--faces", options.faces,
+                     "Draw each panel's face, as read, to DIR/NAME.png as \"Вид панели\"\n"
+                     "draws it (by the window program, tavik)")
+        ->type_name("DIR");
     command->footer(
         std::string(
             "Plant file: {\"panels\": [{\"name\": \"Panel 1\", \"port\": \"/dev/ttyUSB0\",\n"
@@ -490,8 +508,8 @@ PlantCommands::PlantCommands(CLI::App& app) {
         lines +
         "Exit codes: 0 every panel holds its layout, 2 bad plant file or argument (nothing\n"
         "sent), 3 a port could not be opened, 1 a panel gave no answer, 4 a panel differs;\n"
-        "the first of 3, 1, 4 that applies. 5 the --report or --trace file could not be\n"
-        "written whole.");
+        "the first of 3, 1, 4 that applies. 5 the --report or --trace file, or a face, could\n"
+        "not be written whole.");
     return command;
   };
   check_ =

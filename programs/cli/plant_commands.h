@@ -19,6 +19,7 @@ struct PlantOptions {
   std::string file;
   std::size_t jobs = kDefaultParallelPorts;
   std::string report;  // a JSON file of every panel's outcome; none when empty
+  std::string faces;   // a folder for each panel's face as PNG; none when empty
 };
 
 int CheckCommand(const PlantOptions& options, Context& context);

@@ -31,6 +31,15 @@ std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartO
   app.add_option("--screenshot", screenshot,
                  "Render the window as it is after start-up to FILE (PNG) and exit")
       ->type_name("FILE");
+  std::string sheet, layout = "-";
+  auto* sheetOption = app.add_option("--sheet", sheet,
+                                     "Draw the sheet of \"Вид панели\" for the layout file of\n"
+                                     "--layout to FILE, PNG or SVG by its suffix, and exit;\n"
+                                     "needs no display")
+                          ->type_name("FILE");
+  app.add_option("--layout", layout, "The layout file of --sheet; - (standard input) if not given")
+      ->type_name("LAYOUT")
+      ->needs(sheetOption);
   app.footer(
       "The window needs a display; with QT_QPA_PLATFORM=offscreen --screenshot runs "
       "without one.");
@@ -39,6 +48,8 @@ std::optional<int> ReadStartOptions(const std::vector<std::string>& args, StartO
   for (const auto& port : ports)
     options.extraPorts.append(QString::fromLocal8Bit(port.c_str()));
   options.screenshotFile = QString::fromLocal8Bit(screenshot.c_str());
+  options.sheetLayout = QString::fromLocal8Bit(layout.c_str());
+  options.sheetFile = QString::fromLocal8Bit(sheet.c_str());
   return std::nullopt;
 }
 

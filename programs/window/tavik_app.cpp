@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "gui/qt_window.h"
 #include "gui/russian_locale.h"
 #include "gui/stop_on_signal.h"
+#include "programs/window/sheet_command.h"
 #include "transports/all_ports.h"
 
 #ifndef TAVIK_VERSION
@@ -129,6 +131,14 @@ int CTavikApp::Run(int argc, char** argv, int stopDescriptor) {
   if (const auto exit = ReadStartOptions({argv + 1, argv + argc}, options, std::cout, std::cerr))
     return *exit;
 
+  if (!options.sheetFile.isEmpty()) {
+    // A sheet is drawn into memory and a file: no window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    return DrawSheetCommand(options.sheetLayout, options.sheetFile);
+  }
   if (!HasDisplay()) {
     std::cerr << "tavik: no display to open the window on: DISPLAY and WAYLAND_DISPLAY are unset\n"
                  "tavik: run it in a desktop session, or set QT_QPA_PLATFORM (offscreen for "

@@ -87,6 +87,8 @@ class DialogWindows final {
 struct StartOptions {
   QStringList extraPorts;  // --port, pseudo-terminals and the like, offered after the system's
   QString screenshotFile;  // --screenshot: render the started window to this PNG and leave
+  // --sheet FILE [--layout LAYOUT]: draw the layout's sheet to FILE and leave, without a window
+  QString sheetLayout, sheetFile;
 };
 
 // Reads the command line (without the program's name) into `options`. nullopt: start the window;

@@ -415,6 +415,49 @@ TEST_F(PlantOfPanels, OnATerminalEachPanelsLineIsRedrawnInPlace) {
       << shown;
 }
 
+// Each panel that answered has its face drawn as "Вид панели" draws the layout it holds, by the
+// window program; without that program the tool says how to get it, and fails with exit 5.
+TEST_F(PlantOfPanels, FacesAreDrawnByTheWindowsOwnDrawing) {
+  const auto& answering = AddPanel();
+  const auto& silent = AddPanel({"--silent"});
+  const std::string plant = WritePlant(
+      {{"Щит 1", answering.port(), "pellan.json"}, {"Щит/2", silent.port(), "pellan.json"}});
+  const auto faces = folder / "faces";
+  const std::string windowFolder = std::filesystem::path(TAVIK_WINDOW_PATH).parent_path();
+  const auto withWindowOnPath = [&windowFolder] {
+    ::setenv("PATH", (windowFolder + ":/usr/bin:/bin").c_str(), 1);
+  };
+  const ToolEnd applied =
+      ToolProcess(Cli({"apply", "--faces", faces.string(), plant}), withWindowOnPath).Finish();
+  EXPECT_EQ(applied.exitCode, 1) << applied.err;  // the silent panel gave no answer
+  const auto drawn = faces / "Щит 1.png";
+  ASSERT_TRUE(std::filesystem::exists(drawn)) << applied.err;
+  EXPECT_FALSE(std::filesystem::exists(faces / "Щит_2.png")) << "no answer, no face";
+
+  // The same drawing as the window's sheet of the file the panel now holds, byte for byte.
+  const auto direct = folder / "direct.png";
+  const ToolEnd window =
+      ToolProcess({TAVIK_WINDOW_PATH, "--layout", (folder / "pellan.json").string(), "--sheet",
+                   direct.string()})
+          .Finish();
+  ASSERT_EQ(window.exitCode, 0) << window.err;
+  const auto bytesOf = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_TRUE(bytesOf(drawn).starts_with("\x89PNG"));
+  EXPECT_EQ(bytesOf(drawn), bytesOf(direct));
+
+  const ToolEnd without = ToolProcess(Cli({"check", "--faces", faces.string(), plant}), [] {
+                            ::setenv("PATH", "/nonexistent", 1);
+                          }).Finish();
+  EXPECT_EQ(without.exitCode, 1) << "the worse outcome stands";
+  EXPECT_NE(without.err.find("--faces: Щит 1: the window program tavik cannot be run"),
+            std::string::npos)
+      << without.err;
+  EXPECT_NE(without.err.find("install the package tavik"), std::string::npos);
+}
+
 TEST(PlantPortLine, NamesOfOneLineAreOneLineAndNoOthers) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("tavik-plant-lines-" + std::to_string(::getpid()));
