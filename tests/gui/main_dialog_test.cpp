@@ -430,6 +430,24 @@ TEST(ProgramTest, RefusesWhatItCannotRunWithAMessage) {
        false,
        1,
        "cannot write /nonexistent/dir/shot.png"},
+      // A sheet needs no display, and says why when it is not drawn.
+      {"sheet of a layout that cannot be read",
+       {QStringLiteral("--sheet"), QStringLiteral("/tmp/tavik-never.png"),
+        QStringLiteral("--layout"), QStringLiteral("/nonexistent/layout.json")},
+       true,
+       2,
+       "/nonexistent/layout.json: cannot be read"},
+      {"sheet nowhere",
+       {QStringLiteral("--sheet"), QStringLiteral("/nonexistent/dir/face.png"),
+        QStringLiteral("--layout"), QStringLiteral(TAVIK_EXAMPLES_DIR "/pellan.json")},
+       true,
+       5,
+       "/nonexistent/dir/face.png: "},
+      {"layout without a sheet",
+       {QStringLiteral("--layout"), QStringLiteral("x.json")},
+       true,
+       2,
+       "--layout requires --sheet"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
