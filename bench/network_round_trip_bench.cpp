@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/timed_process.h"
 #include "tests/support/panel_process.h"
 #include "tests/support/serial_server_process.h"
 
@@ -52,40 +53,13 @@ double Ms(Steady::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-struct Run {
-  int code = -1;
-  double ms = 0;
-  std::string error;  // what it wrote on its standard error
-};
+using Run = bench::TimedRun;
 
-// One tavik-cli process from its start to its reaped end.
+// One tavik-cli process from its start to its reaped end, its standard error kept.
 Run RunCli(const std::vector<std::string>& args) {
-  char said[] = "/tmp/tavik_net_bench_XXXXXX";
-  ::close(::mkstemp(said));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, said, O_WRONLY | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  for (const auto& arg : args)
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  Run run;
-  pid_t pid = -1;
-  const auto start = Steady::now();
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.ms = Ms(Steady::now() - start);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream file(said);
-  run.error.assign(std::istreambuf_iterator<char>(file), {});
-  while (!run.error.empty() && run.error.back() == '\n')
-    run.error.pop_back();
-  ::unlink(said);
+  Run run = bench::RunTimed(args, false);
+  while (!run.said.empty() && run.said.back() == '\n')
+    run.said.pop_back();
   return run;
 }
 
@@ -195,7 +169,7 @@ int main(int argc, char** argv) {
           tally.ms.push_back(run.ms);
         } else {
           ++tally.failed;
-          failures.push_back({what, previous, gap, run.error});
+          failures.push_back({what, previous, gap, run.said});
         }
         previous = what;
       }
@@ -216,7 +190,7 @@ int main(int argc, char** argv) {
       const std::vector<double> intervals = FrameIntervals(trace);
       if (run.code != 0 || intervals.size() + 1 != kTestFrames) {
         ++tally.failed;
-        failures.push_back({"test " + forms[f], previous, 0, run.error});
+        failures.push_back({"test " + forms[f], previous, 0, run.said});
         continue;
       }
       tally.ms.insert(tally.ms.end(), intervals.begin(), intervals.end());

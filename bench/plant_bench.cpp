@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_process.h"
 #include "tests/support/panel_process.h"
 #include "tests/support/serial_server_process.h"
 
@@ -35,39 +36,11 @@ namespace {
 using namespace tavik;
 using Steady = std::chrono::steady_clock;
 
-struct Run {
-  int code = -1;
-  double ms = 0;
-  std::string output;  // standard output and error
-};
+using Run = bench::TimedRun;
 
-// One tavik-cli process from its start to its reaped end.
+// One tavik-cli process from its start to its reaped end, all it said kept.
 Run RunCli(const std::vector<std::string>& args) {
-  char said[] = "/tmp/tavik_plant_bench_XXXXXX";
-  ::close(::mkstemp(said));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, said, O_WRONLY | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (const auto& arg : args)
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  Run run;
-  pid_t pid = -1;
-  const auto start = Steady::now();
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream file(said);
-  run.output.assign(std::istreambuf_iterator<char>(file), {});
-  ::unlink(said);
-  return run;
+  return bench::RunTimed(args, true);
 }
 
 double Median(std::vector<double> values) {
@@ -162,7 +135,7 @@ int main(int argc, char** argv) {
         const Run run = RunCli(args);
         all.push_back(run.ms);
         std::size_t failed = 0;
-        std::istringstream lines(run.output);
+        std::istringstream lines(run.said);
         for (std::string line; std::getline(lines, line);) {
           const bool done = line.ends_with(command == "apply" ? ": written and verified"
                                                               : ": holds its layout") ||
