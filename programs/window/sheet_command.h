@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// tavik --sheet OUT --layout LAYOUT: the sheet of "Вид панели" for a layout file, drawn to a PNG or SVG
-// file without a window, for tavik-cli's faces of a plant's panels, which stays free of Qt's GUI.
+// tavik --sheet OUT --layout LAYOUT: the sheet of "Вид панели" for a layout file, drawn to a
+// PNG or SVG file without a window, for tavik-cli's faces of a plant's panels (the tool itself
+// stays free of Qt's GUI).
 #pragma once
 
 #include <QString>
