@@ -69,8 +69,9 @@ struct DialogState {
 };
 // Every run starts from the dialog as built, restored member by member: a member added to the
 // dialog must be added to DialogState too, or runs would see what earlier runs left. The size
-// is the reminder. (The hook onPanelHoldsShownLayout is unset here and no run sets it.)
-static_assert(sizeof(tavik::CTavikDlg) == 680, "a dialog member is missing from DialogState");
+// is the reminder. (The hook onPanelHoldsShownLayout is unset here and no run sets it; the log
+// names the port its entries cross only for a sink, and none is set.)
+static_assert(sizeof(tavik::CTavikDlg) == 712, "a dialog member is missing from DialogState");
 
 // A dialog after start-up, on its port, in 8- or 3-line mode. Building one costs more than a
 // read, so it is built once and each run starts from a copy of its state as built: the window's
