@@ -25,6 +25,12 @@ bool CutShort(const Bytes& rx) {
          (rx.size() < 3 || rx.size() < rx[2] + kFrameOverhead);
 }
 
+// A port that would not serve, at its open or after it: held by another, or failed.
+ProbeResult::Status StatusOfRefusal(const OpenFailure& failure) {
+  return failure.cause == OpenCause::kBusy ? ProbeResult::Status::kHeld
+                                           : ProbeResult::Status::kOpenFailed;
+}
+
 // What came back, judged: a panel's read reply, or why it is none.
 void Judge(const Bytes& rx, ProbeResult& result) {
   result.bytes = rx.size();
@@ -66,8 +72,7 @@ ProbeResult ProbePort(PortProvider& ports, Clock& clock, const std::string& name
   auto port = OpenTracedPort(ports, name, log, failure);
   if (!port) {
     if (failure.cause != OpenCause::kCancelled) {
-      result.status = failure.cause == OpenCause::kBusy ? ProbeResult::Status::kHeld
-                                                        : ProbeResult::Status::kOpenFailed;
+      result.status = StatusOfRefusal(failure);
       result.failure = std::move(failure);
     }
     return finish();
@@ -85,10 +90,8 @@ ProbeResult ProbePort(PortProvider& ports, Clock& clock, const std::string& name
     return finish();
   }
   if (const auto refused = port->RefusedAfterOpening()) {
-    result.status = ProbeResult::Status::kHeld;
+    result.status = StatusOfRefusal(*refused);
     result.failure = *refused;
-    if (result.failure.cause != OpenCause::kBusy)
-      result.status = ProbeResult::Status::kOpenFailed;
   } else if (!answered) {
     const auto& wait = log.LastWait();
     if (wait && wait->kind == WaitEnd::Kind::kKeptGrowing) {

@@ -34,33 +34,32 @@ std::size_t ProbesTheDescriptorsAllow() {
   return static_cast<std::size_t>((limit.rlim_cur - kDescriptorsKept) / kDescriptorsPerProbe);
 }
 
+// Every field in every entry: a field that does not apply to the port's status is null.
 nlohmann::json JsonOf(const ProbeResult& result) {
-  const auto orNull = [](bool present, auto value) {
-    return present ? nlohmann::json(value) : nlohmann::json(nullptr);
-  };
-  const bool panel = result.status == ProbeResult::Status::kPanel;
-  const bool failed = result.status == ProbeResult::Status::kHeld ||
-                      result.status == ProbeResult::Status::kOpenFailed;
-  nlohmann::json json{
-      {"port", result.port},
-      {"status", ProbeStatusName(result.status)},
-      {"converter", nullptr},
-      {"family", orNull(panel, panel ? int{result.reply->family} : 0)},
-      {"time", orNull(panel, panel ? int{result.reply->time} : 0)},
-      {"screens", orNull(panel, panel ? result.reply->screens : 0)},
-      {"lines", nullptr},
-      {"names", nullptr},
-      {"holder", orNull(!result.failure.holder.empty(), result.failure.holder)},
-      {"reason", orNull(failed, result.failure.words)},
-      {"bytes", orNull(result.status == ProbeResult::Status::kNotAPanel, result.bytes)},
-      {"milliseconds", result.elapsedMs}};
-  if (panel) {
-    if (const auto converter = ProbedConverter(*result.reply))
+  using Status = ProbeResult::Status;
+  nlohmann::json json{{"port", result.port},  {"status", ProbeStatusName(result.status)},
+                      {"converter", nullptr}, {"family", nullptr},
+                      {"time", nullptr},      {"screens", nullptr},
+                      {"lines", nullptr},     {"names", nullptr},
+                      {"holder", nullptr},    {"reason", nullptr},
+                      {"bytes", nullptr},     {"milliseconds", result.elapsedMs}};
+  if (result.status == Status::kPanel) {
+    const ReadReply& reply = *result.reply;
+    if (const auto converter = ProbedConverter(reply))
       json["converter"] = std::string(*converter);
-    if (result.reply->lines)
-      json["lines"] = *result.reply->lines;
-    json["names"] = FirstScreenNames(*result.reply);
+    json["family"] = reply.family;
+    json["time"] = reply.time;
+    json["screens"] = reply.screens;
+    if (reply.lines)
+      json["lines"] = *reply.lines;
+    json["names"] = FirstScreenNames(reply);
   }
+  if (result.status == Status::kHeld || result.status == Status::kOpenFailed)
+    json["reason"] = result.failure.words;
+  if (!result.failure.holder.empty())
+    json["holder"] = result.failure.holder;
+  if (result.status == Status::kNotAPanel)
+    json["bytes"] = result.bytes;
   return json;
 }
 

@@ -17,11 +17,14 @@ namespace {
 // At most one byte more than a layout file may hold, so that a longer one is told apart.
 std::optional<std::string> ReadBounded(const QString& path) {
   QFile file;
-  const bool opened = path == QStringLiteral("-")
-                          ? file.open(stdin, QIODevice::ReadOnly)
-                          : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-  if (!opened)
-    return std::nullopt;
+  if (path == QStringLiteral("-")) {
+    if (!file.open(stdin, QIODevice::ReadOnly))
+      return std::nullopt;
+  } else {
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return std::nullopt;
+  }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxLayoutFileBytes) + 1);
   return bytes.toStdString();
 }
