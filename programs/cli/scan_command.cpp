@@ -143,7 +143,8 @@ int ScanCommand(const ScanOptions& options, Context& context) {
     return kExitPortFailed;
   }
 
-  // Each probe traces into a log of its own; a trace that was asked for receives them all.
+  // Each probe traces into a log of its own, handed on whole when the probe ends, as check and
+  // apply hand on each panel's: two ports' lines never interleave.
   std::mutex traceMutex;
   const auto trace = context.log.onEntry;
   Verdicts verdicts(names.size(), options, context.out);
@@ -151,15 +152,18 @@ int ScanCommand(const ScanOptions& options, Context& context) {
   ForEachInParallel(
       names.size(), jobs,
       [&](std::size_t index) {
+        std::vector<TraceEntry> entries;
         ExchangeLog log;
-        if (trace) {
-          log.onEntry = [&](const TraceEntry& entry) {
-            const std::lock_guard lock(traceMutex);
+        if (trace)
+          log.onEntry = [&entries](const TraceEntry& entry) { entries.push_back(entry); };
+        ProbeResult result =
+            ProbePort(context.ports, context.clock, names[index], options.waitMs, log);
+        {
+          const std::lock_guard lock(traceMutex);
+          for (const TraceEntry& entry : entries)
             trace(entry);
-          };
         }
-        verdicts.Set(index,
-                     ProbePort(context.ports, context.clock, names[index], options.waitMs, log));
+        verdicts.Set(index, std::move(result));
       },
       [&] { return context.clock.Cancelled(); });
   return verdicts.Finish(context.clock.Cancelled());
